@@ -1,0 +1,56 @@
+#pragma once
+// The data location: the folder (the "data disk" of every user text) that holds the client
+// file. OpenDataLocation adopts one; ChooseDataLocation runs the whole dialogue of picking,
+// opening and remembering one, through a small interface the screens implement.
+#include <optional>
+#include <string>
+
+#include "shell/ProgramState.h"
+#include "shell/Settings.h"
+
+namespace qvoj {
+
+enum class LocationFailure {
+    CannotRead,     // the location or its client file cannot be found or read
+    WriteProtected, // permission denied / read-only medium
+    Refused,        // the client file cannot be used as it is (message says why)
+    Other,          // anything else: code and the platform's description
+};
+
+struct LocationError {
+    LocationFailure kind;
+    int code = 0;            // errno for CannotRead, WriteProtected and Other
+    std::string description; // the platform's description, or the refusal's message
+};
+
+// Adopts `location`: DataPath := location, ClientFilePath := location + "/DATA401.QVJ",
+// loads the client file, then proves the location writable by creating and deleting
+// "checkWriteTest" (never left behind). Returns the failure, or nothing on success.
+std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::string& location);
+
+// What ChooseDataLocation needs from the screens.
+class DataLocationUi {
+public:
+    virtual ~DataLocationUi() = default;
+    // Shows the drive dialog; returns its result (empty when the user never changed it).
+    virtual std::string askForDrive() = 0;
+    // A question with Yes and No buttons; true for Yes.
+    virtual bool askYesNo(const std::string& text) = 0;
+    // A critical message with OK and Cancel; true for OK.
+    virtual bool askOkCancel(const std::string& title, const std::string& text) = 0;
+    // A message with an OK button.
+    virtual void showMessage(const std::string& text) = 0;
+};
+
+enum class ChooseResult {
+    Opened,     // a location was opened and remembered
+    Returned,   // the dialogue ended without a newly opened location (Cancel, other error)
+    EndProgram, // the user declined to try another drive: the program must end
+};
+
+// With `startup` true the remembered location is tried first, without asking; otherwise the
+// drive dialog is shown at once.
+ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, DataLocationUi& ui,
+                                bool startup);
+
+} // namespace qvoj

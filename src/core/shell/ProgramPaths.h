@@ -1,0 +1,45 @@
+#pragma once
+// Where the program's files are. Two roots are kept apart: the program's own files (tables,
+// texts, question bank, sounds), which may be read-only, and the files it writes (qvoj.ini,
+// REPORT.PRN, the temp copies of a print selection). In a portable copy (the build folder,
+// a folder copied anywhere) both are the program folder; only this class has to know.
+#include <string>
+
+namespace qvoj {
+
+class ProgramPaths {
+public:
+    ProgramPaths() = default;
+    // Both roots in one folder: the usual, portable layout.
+    explicit ProgramPaths(std::string programDir)
+        : programDir_(programDir), writableDir_(std::move(programDir)) {}
+    ProgramPaths(std::string programDir, std::string writableDir)
+        : programDir_(std::move(programDir)), writableDir_(std::move(writableDir)) {}
+
+    // The usual choice for an executable: its own folder, unless that folder cannot be
+    // written (an installed copy), when the writable root moves to the user's data folder
+    // ($XDG_DATA_HOME/qvoj or ~/.local/share/qvoj, created on demand).
+    static ProgramPaths forExecutableDir(const std::string& exeDir);
+
+    const std::string& programDir() const { return programDir_; }
+    const std::string& writableDir() const { return writableDir_; }
+
+    // A file of the program's own: folder + "/" + name.
+    std::string programFile(const std::string& name) const { return programDir_ + "/" + name; }
+    // A file the program writes.
+    std::string writableFile(const std::string& name) const { return writableDir_ + "/" + name; }
+
+    std::string settingsFile() const { return writableFile("qvoj.ini"); }
+    std::string reportFile() const { return writableFile("REPORT.PRN"); }
+    std::string questionDbPath() const { return programFile("QVOJ.mdb"); }
+    std::string systemDbPath() const { return programFile("vrnwkg.mda"); }
+
+private:
+    std::string programDir_ = ".";
+    std::string writableDir_ = ".";
+};
+
+// The folder of the running executable (from /proc/self/exe), or "." when it cannot be told.
+std::string executableDir();
+
+} // namespace qvoj

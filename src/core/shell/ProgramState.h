@@ -1,0 +1,50 @@
+#pragma once
+// The program's shared state: created once in main (or by a test) and handed to whoever
+// needs it. There are no other process-wide variables.
+#include <array>
+#include <string>
+
+#include "clients/ClientRecord.h"
+#include "shell/CodeTables.h"
+#include "shell/FileSystem.h"
+#include "shell/ProgramPaths.h"
+
+namespace qvoj {
+
+// The client file holds at most this many records; slot 0 is never a client.
+inline constexpr int kMaxClients = 51;
+
+struct ProgramState {
+    explicit ProgramState(ProgramPaths p = ProgramPaths(), FileSystem& fs = systemFileSystem())
+        : paths(std::move(p)), files(&fs), QuestionDbPath(paths.questionDbPath()) {}
+
+    ProgramPaths paths;
+    FileSystem* files; // never null
+
+    std::string DataPath;       // the data location as chosen (a folder; may be empty)
+    std::string ClientFilePath; // DataPath + "/DATA401.QVJ"
+    std::string SoundPath;      // [Path] SndPath
+    std::string QuestionDbPath; // program folder + "/QVOJ.mdb"
+
+    // Slot n holds record n of the client file for n = 1..ClientCount; slot ClientCount + 1
+    // holds the client being entered until it is committed or abandoned.
+    std::array<ClientRecord, kMaxClients + 1> ClientRecords{};
+    int ClientCount = 0;
+    int CurrentClient = 0;
+
+    bool PrintDOS = true;
+    bool RefreshNames = false;
+    bool EditMode = false;
+    bool ScanEditMode = false;
+    bool ProceedFlag = false;
+    std::array<int, 5> SectionEnd{};
+
+    CodeTables codeTables;
+
+    ClientRecord& current() { return ClientRecords.at(static_cast<std::size_t>(CurrentClient)); }
+    const ClientRecord& current() const {
+        return ClientRecords.at(static_cast<std::size_t>(CurrentClient));
+    }
+};
+
+} // namespace qvoj

@@ -1,0 +1,22 @@
+#pragma once
+// Stored data, data files and the report are single-byte text in Windows-1252. Everything in
+// the core holds text in that form; the screens and the terminal speak UTF-8. These two
+// functions are the one place where the two meet.
+#include <string>
+#include <string_view>
+
+namespace qvoj {
+
+// UTF-8 to Windows-1252. A character with no single-byte form, and a malformed byte
+// sequence, become "?".
+std::string toSingleByte(std::string_view utf8);
+
+// Windows-1252 to UTF-8. The five codes that Windows-1252 leaves undefined map to the
+// C1 control characters of the same value, so the conversion never loses a byte.
+std::string fromSingleByte(std::string_view bytes);
+
+// Small helpers shared by the record, settings and report code.
+std::string trimBlanks(std::string_view s);                // leading and trailing blanks
+std::string padRight(std::string_view s, std::size_t width); // cut to width, then blank-filled
+
+} // namespace qvoj
