@@ -1,0 +1,42 @@
+#include "shell/Prompts.h"
+
+#include <QApplication>
+
+namespace qvoj {
+
+namespace {
+
+QMessageBox::Icon toQt(Prompts::Icon icon) {
+    switch (icon) {
+    case Prompts::Icon::Information:
+        return QMessageBox::Information;
+    case Prompts::Icon::Question:
+        return QMessageBox::Question;
+    case Prompts::Icon::Warning:
+        return QMessageBox::Warning;
+    case Prompts::Icon::Critical:
+        return QMessageBox::Critical;
+    case Prompts::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QMessageBox::StandardButton MessageBoxPrompts::message(Icon icon, const QString& title,
+                                                       const QString& text,
+                                                       QMessageBox::StandardButtons buttons,
+                                                       QMessageBox::StandardButton defaultButton) {
+    if (buttons == QMessageBox::NoButton)
+        buttons = QMessageBox::Ok;
+    QMessageBox box(toQt(icon), title, text, buttons, parent_);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    const int result = box.exec();
+    return static_cast<QMessageBox::StandardButton>(result);
+}
+
+void MessageBoxPrompts::beep() { QApplication::beep(); }
+
+} // namespace qvoj
