@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsqlite3-dev libsodium-dev
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth

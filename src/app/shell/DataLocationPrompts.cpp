@@ -1,0 +1,45 @@
+#include "shell/DataLocationPrompts.h"
+
+#include "shell/Prompts.h"
+#include "shell/TextBridge.h"
+
+#include <QFile>
+
+namespace qvoj {
+
+DataLocationPrompts::DataLocationPrompts(Prompts& prompts, QWidget* parent, DriveDialog driveDialog,
+                                         frmDriveSelect::PlaceSource places)
+    : prompts_(prompts), parent_(parent), driveDialog_(std::move(driveDialog)),
+      places_(std::move(places)) {}
+
+DataLocationPrompts::~DataLocationPrompts() {
+    delete dialog_.data(); // null when its parent window has already taken it along
+}
+
+QString DataLocationPrompts::showOwnDialog() {
+    if (!dialog_)
+        dialog_ = new frmDriveSelect(prompts_, parent_, places_);
+    dialog_->exec();
+    return dialog_ ? dialog_->result() : QString();
+}
+
+std::string DataLocationPrompts::askForDrive() {
+    const QString folder = driveDialog_ ? driveDialog_() : showOwnDialog();
+    return QFile::encodeName(folder).toStdString();
+}
+
+bool DataLocationPrompts::askYesNo(const std::string& text) {
+    return prompts_.message(Prompts::Icon::Question, QString(), toQString(text),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool DataLocationPrompts::askOkCancel(const std::string& title, const std::string& text) {
+    return prompts_.message(Prompts::Icon::Critical, toQString(title), toQString(text),
+                            QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void DataLocationPrompts::showMessage(const std::string& text) {
+    prompts_.message(Prompts::Icon::None, QString(), toQString(text), QMessageBox::Ok);
+}
+
+} // namespace qvoj

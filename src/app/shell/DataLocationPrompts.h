@@ -1,0 +1,48 @@
+#pragma once
+// The screens' answer to the data-location dialogue of the core: the drive dialog and the
+// three kinds of message it needs, every message through the Prompts service.
+#include "shell/DataLocation.h"
+#include "shell/frmDriveSelect.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace qvoj {
+
+class Prompts;
+
+class DataLocationPrompts : public DataLocationUi {
+public:
+    // Shows the drive dialog modally and gives back its result (a folder path, or empty).
+    using DriveDialog = std::function<QString()>;
+
+    // Without `driveDialog`, one frmDriveSelect of its own is shown each time, the same one
+    // every time so its result carries over between displays; `places` feeds its list.
+    explicit DataLocationPrompts(Prompts& prompts, QWidget* parent = nullptr,
+                                 DriveDialog driveDialog = {},
+                                 frmDriveSelect::PlaceSource places = {});
+    ~DataLocationPrompts() override;
+    DataLocationPrompts(const DataLocationPrompts&) = delete;
+    DataLocationPrompts& operator=(const DataLocationPrompts&) = delete;
+
+    // A folder path is handed to the core in the file system's own encoding, not converted
+    // as text: it is a name on disk, and must reach the disk byte for byte.
+    std::string askForDrive() override;
+    bool askYesNo(const std::string& text) override;
+    bool askOkCancel(const std::string& title, const std::string& text) override;
+    void showMessage(const std::string& text) override;
+
+private:
+    QString showOwnDialog();
+
+    Prompts& prompts_;
+    QWidget* parent_;
+    DriveDialog driveDialog_;
+    frmDriveSelect::PlaceSource places_;
+    QPointer<frmDriveSelect> dialog_;
+};
+
+} // namespace qvoj

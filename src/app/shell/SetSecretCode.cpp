@@ -1,0 +1,109 @@
+#include "shell/SetSecretCode.h"
+
+#include "shell/SecretCode.h"
+#include "shell/Text.h"
+
+#include <cerrno>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <termios.h>
+
+namespace qvoj {
+namespace {
+
+// Echo off for as long as it lives; the terminal is put back as it was even when reading fails.
+class NoEcho {
+public:
+    explicit NoEcho(int fd) : fd_(fd) {
+        if (::tcgetattr(fd_, &saved_) != 0)
+            return;
+        termios quiet = saved_;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        active_ = ::tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
+    }
+    ~NoEcho() {
+        if (active_)
+            ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+    }
+    NoEcho(const NoEcho&) = delete;
+    NoEcho& operator=(const NoEcho&) = delete;
+
+private:
+    int fd_;
+    termios saved_{};
+    bool active_ = false;
+};
+
+// One line from the descriptor, without its line end; nothing at end of input. Read a byte at
+// a time so that nothing after the line is taken from a pipe shared with someone else.
+std::optional<std::string> readLine(int fd) {
+    std::string line;
+    char c;
+    for (;;) {
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return line.empty() ? std::nullopt : std::optional(line);
+        if (c == '\n')
+            break;
+        line.push_back(c);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+std::optional<std::string> ask(int in, std::ostream& out, const char* prompt) {
+    out << prompt << std::flush;
+    std::optional<std::string> line;
+    if (::isatty(in)) {
+        NoEcho quiet(in);
+        line = readLine(in);
+    } else {
+        line = readLine(in);
+        out << '\n';
+    }
+    // The screens hand the core single-byte text; typed here it must compare the same.
+    if (line)
+        line = toSingleByte(*line);
+    return line;
+}
+
+} // namespace
+
+int runSetSecretCode(SettingsFile& settings, int in) {
+    return runSetSecretCode(settings, in, std::cout, std::cerr);
+}
+
+int runSetSecretCode(SettingsFile& settings, int in, std::ostream& out, std::ostream& err) {
+    const std::optional<std::string> first =
+        ask(in, out, "New Secret Code (1 to 8 characters, not shown): ");
+    if (!first) {
+        err << "No Secret Code entered; it is unchanged.\n";
+        return 1;
+    }
+    if (first->empty() || first->size() > kSecretCodeMaxLength) {
+        err << "The Secret Code must be 1 to 8 characters long; it is unchanged.\n";
+        return 1;
+    }
+    const std::optional<std::string> second = ask(in, out, "Type it again: ");
+    if (!second || *second != *first) {
+        err << "The two entries differ; the Secret Code is unchanged.\n";
+        return 1;
+    }
+    try {
+        StoreSecretCode(settings, *first);
+    } catch (const std::exception& e) {
+        err << "The Secret Code could not be stored in " << settings.path() << ": " << e.what()
+            << '\n';
+        return 2;
+    }
+    out << "The Secret Code has been changed in " << settings.path() << ".\n";
+    return 0;
+}
+
+} // namespace qvoj
