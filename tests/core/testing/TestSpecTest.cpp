@@ -1,0 +1,162 @@
+#include "testing/TestSpec.h"
+
+#include "clients/ClientFile.h"
+#include "shell/ProgramState.h"
+
+#include <gtest/gtest.h>
+
+namespace qvoj {
+namespace {
+
+TEST(Sections, BoundaryItemsFallInTheirSections) {
+    const std::pair<int, int> cases[] = {{1, 1},   {97, 1},  {98, 2},  {130, 2}, {131, 3},
+                                         {140, 3}, {141, 4}, {149, 4}, {0, 0},   {150, 0}};
+    for (auto [item, section] : cases)
+        EXPECT_EQ(sectionOf(item), section) << "item " << item;
+
+    const std::array<int, 5> first = {0, 1, 98, 131, 141};
+    const std::array<int, 5> last = {0, 97, 130, 140, 149};
+    for (int s = 1; s <= 4; ++s) {
+        EXPECT_EQ(firstItemOf(s), first[s]);
+        EXPECT_EQ(lastItemOf(s), last[s]);
+    }
+    EXPECT_THROW(firstItemOf(5), std::out_of_range);
+}
+
+TEST(Sections, StartUpFillsTheSharedTable) {
+    ProgramState state;
+    FillSectionEnd(state);
+    EXPECT_EQ(state.SectionEnd, (std::array<int, 5>{0, 97, 130, 140, 149}));
+}
+
+TEST(AnswerType, DerivedFromTheFirstFiveCharactersOfAnswer2) {
+    const std::pair<const char*, AnswerType> cases[] = {
+        {"False", AnswerType::TrueFalse},
+        {"False, mostly", AnswerType::TrueFalse},
+        {"Sometimes", AnswerType::Frequency4},
+        {"Mostly True", AnswerType::TrueFalse5},
+        {"Often", AnswerType::Frequency5},
+        {"No", AnswerType::YesNo},
+        // Only an answer that is exactly "No" is a yes/no item.
+        {"Not at all", AnswerType::Numbered4},
+        {"No ", AnswerType::Numbered4},
+        {"Fals", AnswerType::Numbered4},
+        {"false", AnswerType::Numbered4},
+        {"", AnswerType::Numbered4},
+        {"2", AnswerType::Numbered4},
+    };
+    for (auto [answer2, type] : cases)
+        EXPECT_EQ(DeriveAnswerType(answer2), type) << '"' << answer2 << '"';
+}
+
+TEST(AnswerType, ChoiceCounts) {
+    EXPECT_EQ(choiceCount(AnswerType::TrueFalse), 2);
+    EXPECT_EQ(choiceCount(AnswerType::YesNo), 2);
+    EXPECT_EQ(choiceCount(AnswerType::Numbered4), 4);
+    EXPECT_EQ(choiceCount(AnswerType::Frequency4), 4);
+    EXPECT_EQ(choiceCount(AnswerType::TrueFalse5), 5);
+    EXPECT_EQ(choiceCount(AnswerType::Frequency5), 5);
+}
+
+TEST(AnswersFromItemAnswer, UnansweredTestIsAllZeros) {
+    ItemAnswerArray itemAnswer{};
+    EXPECT_EQ(AnswersFromItemAnswer(itemAnswer), std::string(149, '0'));
+}
+
+TEST(AnswersFromItemAnswer, ItemNGivesCharacterNAndEntryZeroIsUnused) {
+    ItemAnswerArray itemAnswer{};
+    itemAnswer[0] = 9;
+    itemAnswer[1] = 1;
+    itemAnswer[97] = 2;
+    itemAnswer[98] = 4;
+    itemAnswer[149] = 5;
+    std::string expected(149, '0');
+    expected[0] = '1';
+    expected[96] = '2';
+    expected[97] = '4';
+    expected[148] = '5';
+    EXPECT_EQ(AnswersFromItemAnswer(itemAnswer), expected);
+}
+
+TEST(NonDeviantAnswers, UseOnlyTheCodesOfEachSection) {
+    ASSERT_EQ(kNonDeviantAnswers.size(), static_cast<std::size_t>(kItems));
+    // Section 1 true/false, section 2 only the two extremes, section 3 all "No", section 4
+    // all the fourth answer.
+    const std::array<std::string_view, 5> allowed = {"", "12", "14", "2", "4"};
+    for (int item = 1; item <= kItems; ++item) {
+        const char code = kNonDeviantAnswers[static_cast<std::size_t>(item - 1)];
+        const int section = sectionOf(item);
+        EXPECT_NE(allowed[section].find(code), std::string_view::npos) << "item " << item;
+        EXPECT_LE(code - '0', kMaxAnswerCode[section]) << "item " << item;
+    }
+}
+
+TEST(InstructionTexts, SpanishInAnyCaseOtherwiseEnglish) {
+    const auto spanish = BuildInstructionTexts("Spanish");
+    const auto english = BuildInstructionTexts("English");
+    ASSERT_TRUE(spanish[0].starts_with("Instrucciones\r\n"));
+    ASSERT_TRUE(english[0].starts_with("General Instructions\r\n\r\n"));
+    for (const char* name : {"SPANISH", "spanish", "sPaNiSh"})
+        EXPECT_EQ(BuildInstructionTexts(name), spanish) << name;
+    for (const char* name : {"English", "", "Espanol", "Spanish ", "French"})
+        EXPECT_EQ(BuildInstructionTexts(name), english) << name;
+}
+
+bool contains(const std::string& text, std::string_view piece) {
+    return text.find(piece) != std::string::npos;
+}
+
+TEST(InstructionTexts, EnglishPiecesByteForByte) {
+    const auto t = BuildInstructionTexts("English");
+    // Pieces that end in a blank run straight on into the next one.
+    EXPECT_TRUE(contains(t[0], "information that will help them understand your situation and "
+                               "needs.\r\n\r\nThe statements"));
+    EXPECT_TRUE(contains(t[0], "carefully and choose the answer that is accurate for you.  Once "
+                               "your answer"));
+    EXPECT_TRUE(contains(t[0], "marijuana (pot), cocaine (coke), downers"));
+    EXPECT_TRUE(t[0].ends_with("instructions, you may begin. Press the Enter key to begin."));
+
+    EXPECT_EQ(t[1], "Section 1\r\n\r\nThe following statements must be answered True or False."
+                    "\r\n\r\nIf a statement is TRUE highlight \"True\" then press Enter.\r\n\r\n"
+                    "If a statement is FALSE highlight \"False\" then press Enter.\r\n\r\n"
+                    "     Press Enter to begin.");
+
+    const std::string blanks(36, ' ');
+    EXPECT_TRUE(contains(t[2], "For example:\r\n\r\n" + blanks + "Rare or Never\r\n" + blanks +
+                                   "Sometimes\r\n" + blanks + "Often\r\n" + blanks +
+                                   "Very Often\r\n\r\nHighlight the answer you select"));
+    EXPECT_TRUE(contains(t[3], "in a program. Highlight No if"));
+    EXPECT_TRUE(t[4].ends_with("that is accurate for you, then press Enter. \r\n\r\n"
+                               "     Press Enter to begin."));
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(t[i].starts_with("Section " + std::to_string(i) + "\r\n\r\n"));
+}
+
+TEST(InstructionTexts, SpanishPiecesAreSingleBytesWithTheirBlanks) {
+    const auto t = BuildInstructionTexts("Spanish");
+    EXPECT_TRUE(t[0].starts_with("Instrucciones\r\n     Est\xE1 usted completando"));
+    EXPECT_TRUE(contains(t[0], "informaci\xF3n que le va a ayudar a  entender su situaci\xF3n y "
+                               "necesidades. \r\n Las declaraciones est\xE1n numeradas.  Cada "
+                               "declaraci\xF3n"));
+    EXPECT_TRUE(
+        contains(t[0], "\r\n   No mienta o d\xE9 informaci\xF3n falsa.  La  deshonestidad"));
+    EXPECT_TRUE(contains(t[0], "barbit\xFAricos, anfetaminas y hero\xEDna. \r\n"));
+    EXPECT_TRUE(t[0].ends_with("conteste cada declaraci\xF3n. "));
+
+    EXPECT_TRUE(t[1].ends_with("por Falso.  Todas las declaraciones deben ser contestadas."));
+    const std::string blanks(12, ' ');
+    EXPECT_TRUE(t[2].starts_with("Calif\xEDquese usted mismo seleccionando el n\xFAmero"));
+    EXPECT_TRUE(t[2].ends_with("como su respuesta: \r\n" + blanks + "1. Raro o Nunca\r\n" + blanks +
+                               "2. Hay veces\r\n" + blanks + "3. Frecuente\r\n" + blanks +
+                               "4. Muy frecuente"));
+    EXPECT_TRUE(contains(t[3], "Ilumine S\xED, si se interesa"));
+    EXPECT_TRUE(t[3].ends_with("si no quiere participar. Cada \r\n"));
+    EXPECT_TRUE(t[4].ends_with("describirse a usted mismo.  Marque una X bajo el n\xFAmero (1, 2, "
+                               "3 o 4) en su hoja de respuestas que sea cierta para usted. "));
+    // Every accent came through the conversion; none fell back to "?".
+    for (const std::string& text : t)
+        EXPECT_FALSE(contains(text, "?"));
+}
+
+} // namespace
+} // namespace qvoj
