@@ -1,0 +1,37 @@
+#pragma once
+// The report writer: the bytes of REPORT.PRN for one scored client. An 80-column, fixed-pitch
+// text in Windows-1252, every line ending in CR LF, page breaks written as form-feed lines.
+// The writer counts lines itself (ReportLine) to place its page breaks; several sections
+// advance that counter by more or fewer lines than they write, and the breaks follow the
+// counter, not the file.
+#include "scoring/ScoringEngine.h"
+#include "scoring/ScoringTables.h"
+#include "shell/FileSystem.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvoj {
+
+// The two footer lines of the first page: the organisation that issues the test, and a
+// short notice on the software. They stand at columns 9 and 22 and end within column 80.
+inline constexpr std::string_view kFooterLine1 =
+    "QVO-Juvenile self-report test, issued by Quovara Assessments";
+inline constexpr std::string_view kFooterLine2 = "Scored and reported by the QVO-J program";
+
+struct ReportOptions {
+    // Adds the one-page summary after the full report (not to an invalid test's report).
+    bool summaryPage = false;
+};
+
+// The whole report. The paragraph files and INVAL.TXT are read through `files` as they are
+// needed. Throws ScoringError when one of them is missing, lacks the paragraph it must hold
+// or lacks its "END" line.
+std::string ComposeReport(const ScoringData& data, const ScoringInput& in, const ScoreResult& r,
+                          const ReportOptions& options, const FileSystem& files);
+
+// The lines of a text file (line ends CR LF, LF or CR), without their line ends.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+} // namespace qvoj

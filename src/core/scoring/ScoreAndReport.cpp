@@ -1,0 +1,38 @@
+#include "scoring/ScoreAndReport.h"
+
+#include "scoring/ScoringError.h"
+
+namespace qvoj {
+
+ScoredClient ScoreSlot(const ProgramState& state, int slot, const ScoringTables& tables) {
+    ScoredClient c;
+    c.input = PrepareClientForScoring(state.ClientRecords.at(static_cast<std::size_t>(slot)), slot,
+                                      state.codeTables);
+    c.result = ScoreClient(c.input, tables);
+    return c;
+}
+
+void WriteFileAtomically(FileSystem& files, const std::string& path, const std::string& bytes) {
+    const std::string temp = path + ".part";
+    try {
+        files.writeFile(temp, bytes);
+        files.renameFile(temp, path);
+    } catch (const FileError& e) {
+        try {
+            files.removeFile(temp);
+        } catch (const FileError&) {
+            // Nothing was left behind, or nothing more can be done about it.
+        }
+        throw ScoringError(std::string("The report cannot be written: ") + e.what());
+    }
+}
+
+ScoredClient ScoreAndReport(ProgramState& state, const ReportOptions& options) {
+    const ScoringData data = LoadScoringTables(state.paths, *state.files);
+    const ScoredClient c = ScoreSlot(state, state.CurrentClient, data.tables);
+    const std::string report = ComposeReport(data, c.input, c.result, options, *state.files);
+    WriteFileAtomically(*state.files, state.paths.reportFile(), report);
+    return c;
+}
+
+} // namespace qvoj

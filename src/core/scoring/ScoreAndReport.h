@@ -1,0 +1,33 @@
+#pragma once
+// One scoring run for the current client (module ScoreAndPrint): read the tables, score the
+// stored record, write REPORT.PRN. What the report viewer, the print selection and the
+// supervisor utilities call.
+#include "scoring/ReportWriter.h"
+#include "scoring/ScoringEngine.h"
+#include "scoring/ScoringTables.h"
+#include "shell/ProgramState.h"
+
+#include <string>
+
+namespace qvoj {
+
+struct ScoredClient {
+    ScoringInput input;
+    ScoreResult result;
+};
+
+// Scores slot `slot` of the table with tables already read. The stored record is not changed.
+ScoredClient ScoreSlot(const ProgramState& state, int slot, const ScoringTables& tables);
+
+// Writes `bytes` to `path` through a temporary file in the same folder, renamed over the old
+// file only when complete: a reader never sees half a report. Throws ScoringError naming the
+// file; the old file is then as it was.
+void WriteFileAtomically(FileSystem& files, const std::string& path, const std::string& bytes);
+
+// The whole run for CurrentClient: tables and texts re-read from the program folder, the
+// client scored from a clean state, the report written to state.paths.reportFile().
+// Throws ScoringError (missing or malformed tables or texts, a report that cannot be
+// written); REPORT.PRN is then left as it was. Returns the scores the report shows.
+ScoredClient ScoreAndReport(ProgramState& state, const ReportOptions& options = {});
+
+} // namespace qvoj

@@ -1,0 +1,105 @@
+#pragma once
+// The scoring tables (QVOJB.TXT) and the report texts (QVORPT2.TXT), both read from the
+// program folder at the start of every scoring run, so an edited table takes effect at the
+// next report. Arrays are indexed as the tables are numbered: scale 1..6, item 1..149,
+// position 1..n; index 0 is unused.
+#include "shell/FileSystem.h"
+#include "shell/ProgramPaths.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvoj {
+
+inline constexpr int kScaleCount = 6;
+inline constexpr int kItemScaleCount = 5; // scales 1..5 score an item list
+inline constexpr int kTruthfulness = 1, kAlcohol = 2, kControl = 3, kDrugs = 4, kViolence = 5,
+                     kStressCoping = 6;
+
+struct ScaleInfo {
+    std::string_view name;          // ScaleName
+    std::string_view paragraphFile; // the scale's paragraph file in the program folder
+};
+
+// In scale order; entry 0 is unused.
+inline constexpr std::array<ScaleInfo, kScaleCount + 1> kScales = {{
+    {"", ""},
+    {"TRUTHFULNESS", "QVOVA.TXT"},
+    {"ALCOHOL", "QVOAL.TXT"},
+    {"CONTROL", "QVOCL.TXT"},
+    {"DRUGS", "QVODG.TXT"},
+    {"VIOLENCE", "QVOVI.TXT"},
+    {"STRESS COPING", "QVOSC.TXT"},
+}};
+
+inline constexpr const char* kScoringTablesFile = "QVOJB.TXT";
+inline constexpr const char* kReportTextsFile = "QVORPT2.TXT";
+inline constexpr const char* kInvalidTestFile = "INVAL.TXT";
+
+inline constexpr int kReportItemCount = 57;
+inline constexpr int kFloorItemCount = 57;
+inline constexpr int kMaxScaleItems = 40;
+inline constexpr int kMaxNormRaw = 99;
+inline constexpr int kStressThresholds = 45;
+inline constexpr int kStressIntervals = 44;
+inline constexpr int kTruthBands = 9;
+inline constexpr int kKeyBlocks = 5;
+inline constexpr int kNormGenders = 2, kNormGroups = 3;
+
+struct NormGroup {
+    std::array<int, kItemScaleCount + 1> NormMax{};
+    // [scale 1..5][raw score 0..99]; raw score 0 is always percentile 0.
+    std::array<std::array<int, kMaxNormRaw + 1>, kItemScaleCount + 1> NormTable{};
+    std::array<int, kStressIntervals + 1> StressNorm{}; // [interval 1..44]
+};
+
+struct ScoringTables {
+    std::array<int, kReportItemCount + 1> ReportItems{};
+    // [block 1..5][answer code 0..4]; codes above the block's section maximum stay empty
+    // and so earn no points.
+    std::array<std::array<std::string, 5>, kKeyBlocks + 1> ScoringKey{};
+    // [norm gender 1..2][norm group 1..3]
+    std::array<std::array<NormGroup, kNormGroups + 1>, kNormGenders + 1> Norms{};
+    std::array<int, kStressThresholds + 1> StressThreshold{};
+    std::array<std::vector<int>, kItemScaleCount + 1> ScaleItems{};
+    std::array<int, kFloorItemCount + 1> FloorItems{};
+    // [scale 2..6][band 1..9]
+    std::array<std::array<int, kTruthBands + 1>, kScaleCount + 1> TruthCorrection{};
+};
+
+inline constexpr int kItemStatementCount = 54; // 44 significant items, 10 treatment needs
+inline constexpr int kChoiceTextCount = 36;    // four answers of each of items 141..149
+
+struct ReportTexts {
+    std::array<std::string, 5> RangeName{}; // [1..4]: low, medium, problem, maximum
+    std::array<std::string, kItemStatementCount + 1> ItemStatement{};
+    std::array<std::string, kChoiceTextCount + 1> ChoiceText{};
+};
+
+// Everything a run reads before scoring, with the paths of the texts read while the report
+// is written (they are opened at each use).
+struct ScoringData {
+    ScoringTables tables;
+    ReportTexts texts;
+    std::array<std::string, kScaleCount + 1> paragraphPaths{};
+    std::string invalidTestPath;
+};
+
+// The contents of the two files. Throw ScoringError naming the file, the line and the value
+// or table at fault; `fileName` is used in messages only.
+ScoringTables ParseScoringTables(std::string_view bytes,
+                                 const std::string& fileName = kScoringTablesFile);
+ReportTexts ParseReportTexts(std::string_view bytes,
+                             const std::string& fileName = kReportTextsFile);
+
+// Reads both files from the program folder. Throws ScoringError (a missing or unreadable file
+// included).
+ScoringData LoadScoringTables(const ProgramPaths& paths, const FileSystem& files);
+
+// A text file of the program folder, whole; ScoringError when it cannot be read.
+std::string ReadProgramText(const FileSystem& files, const std::string& path,
+                            std::string_view fileName);
+
+} // namespace qvoj

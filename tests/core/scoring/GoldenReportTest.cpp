@@ -1,0 +1,82 @@
+// The reports and scores of the worked example, byte for byte: a program folder with tables
+// and texts laid out awkwardly on purpose, six clients, the expected REPORT.PRN of each.
+#include "TempDir.h"
+#include "clients/ClientFile.h"
+#include "scoring/ScoreAndReport.h"
+#include "scoring/ScoringError.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace qvoj {
+namespace {
+
+const std::string kCase = std::string(QVOJ_FIXTURE_DIR) + "/report-case";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The expected files hold placeholders where this program writes its own footer.
+std::string withFooterPlaceholders(std::string report) {
+    const auto replace = [&](std::string_view ours, std::string_view placeholder) {
+        for (std::size_t at = report.find(ours); at != std::string::npos;
+             at = report.find(ours, at + placeholder.size()))
+            report.replace(at, ours.size(), placeholder);
+    };
+    replace(kFooterLine1, "[footer line 1: issuing organisation]");
+    replace(kFooterLine2, "[footer line 2: software notice]");
+    return report;
+}
+
+// The first differing line, for a readable failure.
+std::string firstDifference(const std::string& expected, const std::string& actual) {
+    std::istringstream e(expected), a(actual);
+    std::string le, la;
+    for (int n = 1;; ++n) {
+        const bool he = static_cast<bool>(std::getline(e, le));
+        const bool ha = static_cast<bool>(std::getline(a, la));
+        if (!he && !ha)
+            return "no line differs";
+        if (le != la || he != ha)
+            return "line " + std::to_string(n) + "\n expected: [" + le + "]\n actual:   [" + la +
+                   "]";
+    }
+}
+
+class GoldenReport : public ::testing::Test {
+protected:
+    GoldenReport() : state(ProgramPaths(kCase + "/program", out.path())) {
+        state.ClientFilePath = kCase + "/data/DATA401.QVJ";
+        LoadClientFile(state);
+    }
+    test::TempDir out;
+    ProgramState state;
+};
+
+TEST_F(GoldenReport, EveryClientsReportMatchesByteForByte) {
+    ASSERT_EQ(state.ClientCount, 6);
+    for (int client = 1; client <= 6; ++client) {
+        SCOPED_TRACE("client " + std::to_string(client));
+        state.CurrentClient = client;
+        ScoreAndReport(state);
+        const std::string expected =
+            readFile(kCase + "/expected/REPORT_" + std::to_string(client) + ".PRN");
+        const std::string actual = withFooterPlaceholders(out.read("REPORT.PRN"));
+        EXPECT_TRUE(expected == actual) << firstDifference(expected, actual);
+    }
+}
+
+TEST_F(GoldenReport, SummaryPageFollowsTheFullReport) {
+    state.CurrentClient = 1;
+    ScoreAndReport(state, ReportOptions{.summaryPage = true});
+    const std::string expected = readFile(kCase + "/expected/REPORT_1_summary.PRN");
+    const std::string actual = withFooterPlaceholders(out.read("REPORT.PRN"));
+    EXPECT_TRUE(expected == actual) << firstDifference(expected, actual);
+}
+
+} // namespace
+} // namespace qvoj
