@@ -78,5 +78,40 @@ TEST_F(GoldenReport, SummaryPageFollowsTheFullReport) {
     EXPECT_TRUE(expected == actual) << firstDifference(expected, actual);
 }
 
+// The integers of `"key": [a, b, ...]` in a one-line JSON object.
+std::vector<int> jsonArray(const std::string& json, const std::string& key) {
+    const std::size_t at = json.find("\"" + key + "\": [");
+    EXPECT_NE(at, std::string::npos) << key;
+    std::vector<int> values;
+    std::istringstream in(json.substr(json.find('[', at) + 1));
+    int v;
+    char sep = ',';
+    while (sep == ',' && in >> v >> sep)
+        values.push_back(v);
+    return values;
+}
+
+std::vector<int> scales(const std::array<int, kScaleCount + 1>& a) {
+    return std::vector<int>(a.begin() + 1, a.end());
+}
+
+TEST_F(GoldenReport, ScoresMatchTheWorkedExample) {
+    const ScoringData data = LoadScoringTables(state.paths, *state.files);
+    for (int client = 1; client <= 6; ++client) {
+        SCOPED_TRACE("client " + std::to_string(client));
+        const std::string json =
+            readFile(kCase + "/expected/scores_" + std::to_string(client) + ".json");
+        const ScoreResult r = ScoreSlot(state, client, data.tables).result;
+        EXPECT_EQ(scales(r.RawScore), jsonArray(json, "RawScore"));
+        EXPECT_EQ(scales(r.OmittedCount), jsonArray(json, "OmittedCount"));
+        EXPECT_EQ(scales(r.DeviantCount), jsonArray(json, "DeviantCount"));
+        EXPECT_EQ(scales(r.Percentile), jsonArray(json, "Percentile"));
+        EXPECT_EQ(scales(r.CourtFloorFlag), jsonArray(json, "CourtFloorFlag"));
+        EXPECT_EQ(r.InvalidTest, json.find("\"InvalidTest\": true") != std::string::npos);
+        EXPECT_TRUE(r.ambiguous.empty());
+        EXPECT_NE(json.find("\"ambiguous\": []"), std::string::npos);
+    }
+}
+
 } // namespace
 } // namespace qvoj
