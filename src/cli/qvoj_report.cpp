@@ -1,0 +1,228 @@
+// qvoj-report: scores clients of a data location and writes their reports (or their scores)
+// without a display, for staff and scripts. The scoring and the report are the program's
+// own; this file only reads the command line and routes the output.
+#include "clients/ClientFile.h"
+#include "scoring/ScoreAndReport.h"
+#include "scoring/ScoringError.h"
+#include "shell/Text.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qvoj;
+
+constexpr int kExitOk = 0, kExitDataError = 1, kExitUsage = 2;
+
+constexpr const char* kHelp = R"(Usage: qvoj-report --data DIR (--client N | --all) [options]
+
+Scores QVO-J clients and writes their reports, or their scores, without a display.
+
+  --data DIR         the data location: the folder that holds DATA401.QVJ (required)
+  --client N         score client N (its number in the client list, 1 to 51)
+  --all              score every client of the data location, in order
+  --program-dir DIR  the folder of the scoring tables and report texts (QVOJB.TXT,
+                     QVORPT2.TXT, the six paragraph files, INVAL.TXT); default: the
+                     folder of this program
+  --summary          add the one-page summary after each full report
+  --output FILE      where to write; "-" for standard output. Default: REPORT.PRN in
+                     the program folder, as the program does (standard output with
+                     --scores). With --all the reports follow one another, each
+                     starting on a new page. The report is single-byte text
+                     (Windows-1252) with CR LF line ends and form-feed page breaks.
+  --scores           instead of the report, one JSON object per client per line:
+                     {"client": N, "name": "...", "valid": true|false,
+                      "scales": [{"scale": "TRUTHFULNESS", "RawScore": 0,
+                      "OmittedCount": 0, "DeviantCount": 0, "Percentile": 0,
+                      "RiskRange": "LOW", "CourtFloorFlag": 0}, ...]}
+                     with the six scales in scale order; RiskRange is LOW, MEDIUM,
+                     PROBLEM or MAXIMUM; names are UTF-8
+  --help             show this text
+
+Exit status: 0 success; 1 a data error (a missing or malformed client file, table or
+text file; one line on standard error names the file and what is wrong); 2 bad usage.
+)";
+
+struct Options {
+    std::optional<std::string> programDir;
+    std::optional<std::string> dataDir;
+    std::optional<int> client;
+    bool all = false;
+    bool summary = false;
+    bool scores = false;
+    std::optional<std::string> output;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+Options parseArguments(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                throw UsageError{arg + " needs a value"};
+            return argv[++i];
+        };
+        if (arg == "--program-dir") {
+            o.programDir = value();
+        } else if (arg == "--data") {
+            o.dataDir = value();
+        } else if (arg == "--client") {
+            const std::string v = value();
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 1 || n > kMaxClients)
+                throw UsageError{"--client needs a client number from 1 to " +
+                                 std::to_string(kMaxClients) + ", not \"" + v + "\""};
+            o.client = static_cast<int>(n);
+        } else if (arg == "--all") {
+            o.all = true;
+        } else if (arg == "--summary") {
+            o.summary = true;
+        } else if (arg == "--scores") {
+            o.scores = true;
+        } else if (arg == "--output") {
+            o.output = value();
+        } else {
+            throw UsageError{"unknown argument \"" + arg + "\""};
+        }
+    }
+    if (!o.dataDir)
+        throw UsageError{"--data DIR is required"};
+    if (o.all == o.client.has_value())
+        throw UsageError{"give either --client N or --all"};
+    return o;
+}
+
+std::string jsonString(std::string_view utf8) {
+    std::string out = "\"";
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+constexpr const char* kRiskRangeNames[] = {"", "LOW", "MEDIUM", "PROBLEM", "MAXIMUM"};
+
+std::string scoresLine(const ScoredClient& c) {
+    std::string name = c.input.name;
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    const ScoreResult& r = c.result;
+    std::string out = "{\"client\": " + std::to_string(c.input.TestNumber) +
+                      ", \"name\": " + jsonString(fromSingleByte(name)) +
+                      ", \"valid\": " + (r.InvalidTest ? "false" : "true") + ", \"scales\": [";
+    for (int s = 1; s <= kScaleCount; ++s) {
+        if (s > 1)
+            out += ", ";
+        out += "{\"scale\": " + jsonString(kScales[s].name) +
+               ", \"RawScore\": " + std::to_string(r.RawScore[s]) +
+               ", \"OmittedCount\": " + std::to_string(r.OmittedCount[s]) +
+               ", \"DeviantCount\": " + std::to_string(r.DeviantCount[s]) +
+               ", \"Percentile\": " + std::to_string(r.Percentile[s]) + ", \"RiskRange\": \"" +
+               kRiskRangeNames[RiskRange(r.Percentile[s])] +
+               "\", \"CourtFloorFlag\": " + std::to_string(r.CourtFloorFlag[s]) + "}";
+    }
+    return out + "]}\n";
+}
+
+int run(const Options& o) {
+    ProgramState state(o.programDir ? ProgramPaths(*o.programDir)
+                                    : ProgramPaths::forExecutableDir(executableDir()));
+    state.DataPath = *o.dataDir;
+    state.ClientFilePath = *o.dataDir + "/" + kClientFileName;
+    // A report run only reads: a missing client file is an error here, not a new, empty file.
+    if (!state.files->exists(state.ClientFilePath)) {
+        std::fprintf(stderr, "qvoj-report: %s: no client file there\n",
+                     state.ClientFilePath.c_str());
+        return kExitDataError;
+    }
+    LoadClientFile(state);
+
+    std::vector<int> clients;
+    if (o.all) {
+        for (int n = 1; n <= state.ClientCount; ++n)
+            clients.push_back(n);
+        if (clients.empty()) {
+            std::fprintf(stderr, "qvoj-report: %s holds no clients\n",
+                         state.ClientFilePath.c_str());
+            return kExitDataError;
+        }
+    } else {
+        if (*o.client > state.ClientCount) {
+            std::fprintf(stderr, "qvoj-report: %s holds %d client%s; there is no client %d\n",
+                         state.ClientFilePath.c_str(), state.ClientCount,
+                         state.ClientCount == 1 ? "" : "s", *o.client);
+            return kExitDataError;
+        }
+        clients.push_back(*o.client);
+    }
+
+    const ScoringData data = LoadScoringTables(state.paths, *state.files);
+    std::string out;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        const ScoredClient c = ScoreSlot(state, clients[i], data.tables);
+        if (o.scores) {
+            out += scoresLine(c);
+        } else {
+            if (i > 0)
+                out += "\f\r\n";
+            out += ComposeReport(data, c.input, c.result, ReportOptions{.summaryPage = o.summary},
+                                 *state.files);
+        }
+    }
+
+    const std::string target =
+        o.output ? *o.output : (o.scores ? std::string("-") : state.paths.reportFile());
+    if (target == "-") {
+        if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() ||
+            std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "qvoj-report: cannot write to standard output: %s\n",
+                         std::strerror(errno));
+            return kExitDataError;
+        }
+    } else {
+        WriteFileAtomically(*state.files, target, out);
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return kExitOk;
+        }
+    Options options;
+    try {
+        options = parseArguments(argc, argv);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "qvoj-report: %s\nTry 'qvoj-report --help'.\n", e.message.c_str());
+        return kExitUsage;
+    }
+    try {
+        return run(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qvoj-report: %s\n", e.what());
+        return kExitDataError;
+    }
+}
