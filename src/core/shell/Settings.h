@@ -17,12 +17,14 @@ public:
 
     const std::string& path() const { return path_; }
 
-    // The raw value of a key (whole line after "="), or nothing when the file or key is
-    // missing. Section and key names compare without regard to case.
+    // The value of a key (the rest of its line after "=", without the blanks around it), or
+    // nothing when the file or key is missing or the file cannot be read. Section and key
+    // names compare without regard to case; the first of duplicates counts.
     std::optional<std::string> value(const std::string& section, const std::string& key) const;
 
     // Sets one key, creating the file, section or key as needed; every other line of the file
-    // stays as it was. Throws FileError.
+    // stays as it was. Throws FileError, and std::invalid_argument for a value holding a
+    // line break.
     void write(const std::string& section, const std::string& key, const std::string& value);
 
     // Text keys: at most 49 characters used, leading and trailing blanks removed.

@@ -1,0 +1,56 @@
+#include "clients/NameDeletion.h"
+
+#include "clients/ClientFile.h"
+
+#include <sodium.h>
+#include <stdexcept>
+
+namespace qvoj {
+namespace {
+
+constexpr unsigned char kFirstPrintable = 0x21; // "!"
+constexpr unsigned char kLastPrintable = 0x7E;  // "~"
+constexpr std::uint32_t kPrintableCount = kLastPrintable - kFirstPrintable + 1;
+
+void ensureSodium() {
+    // Safe to call again and again; it only fails when the system has no randomness to give,
+    // and then no name can be erased safely.
+    if (sodium_init() < 0)
+        throw std::runtime_error("the secure random source cannot be initialised");
+}
+
+// A uniformly drawn printable character other than `old`.
+char replacementFor(char old) {
+    const auto o = static_cast<unsigned char>(old);
+    const bool printable = o >= kFirstPrintable && o <= kLastPrintable;
+    // Drawing from one value fewer and stepping over the old one keeps the draw uniform.
+    std::uint32_t v = kFirstPrintable + randombytes_uniform(kPrintableCount - (printable ? 1 : 0));
+    if (printable && v >= o)
+        ++v;
+    return static_cast<char>(v);
+}
+
+} // namespace
+
+std::string EraseName(const std::string& name) {
+    ensureSodium();
+    std::string out = name;
+    for (char& c : out)
+        if (c != ' ')
+            c = replacementFor(c);
+    return out;
+}
+
+void DeleteClientNames(ProgramState& state) {
+    for (int n = 1; n <= state.ClientCount; ++n) {
+        const ClientRecord& stored = state.ClientRecords.at(static_cast<std::size_t>(n));
+        if (stored.view(Field::NameDeleted) == "1")
+            continue;
+        ClientRecord erased = stored;
+        erased.set(Field::Name, EraseName(stored.get(Field::Name)));
+        erased.set(Field::NameDeleted, "1");
+        StoreClientRecord(state, n, erased);
+    }
+}
+
+} // namespace qvoj

@@ -1,0 +1,23 @@
+#pragma once
+// Deleting the names of all clients on a data disk (module DelNames), for when the supervisor
+// is done with the disk. The supervisor is told a deleted name "CANNOT be retrieved", so the
+// name is overwritten with random characters rather than encoded: nothing of it is left to
+// decode. Spaces stay where they were, so the client list still shows a name-shaped entry.
+#include "shell/ProgramState.h"
+
+#include <string>
+
+namespace qvoj {
+
+// `name` with every character but the space replaced by a random printable character
+// ("!" to "~") that differs from the one it replaces. Throws std::runtime_error when the
+// system's secure random source cannot be used.
+std::string EraseName(const std::string& name);
+
+// For slots 1 to ClientCount whose NameDeleted is not "1": erases Name, sets NameDeleted
+// to "1" and writes the record. Each record changes in memory only once its write
+// succeeded. Stops at the first failed write and throws its FileError; the records before
+// it stay deleted, that one and the ones after it are as they were.
+void DeleteClientNames(ProgramState& state);
+
+} // namespace qvoj

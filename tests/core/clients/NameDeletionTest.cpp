@@ -1,0 +1,125 @@
+#include "clients/NameDeletion.h"
+
+#include "FakeFileSystem.h"
+#include "TempDir.h"
+#include "clients/ClientFile.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace qvoj {
+namespace {
+
+using test::FakeFileSystem;
+using test::TempDir;
+
+ClientRecord client(const std::string& name, const std::string& deleted) {
+    ClientRecord r;
+    r.set(Field::Name, name);
+    r.set(Field::Age, "15");
+    r.set(Field::ID, "123-45-6789");
+    r.set(Field::Answers, std::string(kItemCount, '2'));
+    r.set(Field::EditCount, "1");
+    r.set(Field::NameDeleted, deleted);
+    return r;
+}
+
+struct Fixture {
+    TempDir dir;
+    FakeFileSystem fs;
+    ProgramState state{ProgramPaths(dir.path()), fs};
+    std::vector<ClientRecord> original = {
+        client("Ann Lee  Smith", "0"),
+        client("Q#r", "1"), // deleted before: left alone
+        client("", "0"),    // a blank name: only the flag changes
+        client("ABCDEFGHIJKLMNOPQRSTUVWXY", "0"),
+        client("Jos\xE9 Pe\xF1"
+               "a",
+               "0"), // single-byte accented letters
+    };
+
+    Fixture() {
+        std::string bytes;
+        for (const auto& r : original)
+            bytes += r.bytes();
+        dir.write(kClientFileName, bytes);
+        state.DataPath = dir.path();
+        state.ClientFilePath = dir.file(kClientFileName);
+        LoadClientFile(state);
+    }
+    std::string table() const {
+        std::string bytes;
+        for (int n = 1; n <= state.ClientCount; ++n)
+            bytes += state.ClientRecords[n].bytes();
+        return bytes;
+    }
+};
+
+void expectErased(const ClientRecord& before, const ClientRecord& after) {
+    const std::string was = before.get(Field::Name);
+    const std::string now = after.get(Field::Name);
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        if (was[i] == ' ') {
+            EXPECT_EQ(now[i], ' ') << "position " << i;
+        } else {
+            EXPECT_NE(now[i], was[i]) << "position " << i;
+            EXPECT_GE(now[i], '!');
+            EXPECT_LE(now[i], '~');
+        }
+    }
+    EXPECT_EQ(after.get(Field::NameDeleted), "1");
+    // Nothing but the name and the flag changes.
+    ClientRecord rest = after;
+    rest.set(Field::Name, was);
+    rest.set(Field::NameDeleted, before.get(Field::NameDeleted));
+    EXPECT_EQ(rest, before);
+}
+
+TEST(DeleteClientNames, ErasesEachNameOnceKeepingItsSpaces) {
+    Fixture f;
+    DeleteClientNames(f.state);
+
+    for (int n : {1, 3, 4, 5})
+        expectErased(f.original[n - 1], f.state.ClientRecords[n]);
+    EXPECT_EQ(f.state.ClientRecords[2], f.original[1]);
+    EXPECT_EQ(f.dir.read(kClientFileName), f.table());
+
+    // A second run finds every name deleted and writes nothing.
+    const std::string once = f.table();
+    const int writes = f.fs.calls(FakeFileSystem::Op::WriteAt);
+    DeleteClientNames(f.state);
+    EXPECT_EQ(f.table(), once);
+    EXPECT_EQ(f.dir.read(kClientFileName), once);
+    EXPECT_EQ(f.fs.calls(FakeFileSystem::Op::WriteAt), writes);
+}
+
+TEST(DeleteClientNames, FailedWriteStopsLeavingThatRecordAsItWas) {
+    Fixture f;
+    f.fs.fail(FakeFileSystem::Op::WriteAt, EIO, 1, 1); // slot 1 written, slot 3 fails
+    EXPECT_THROW(DeleteClientNames(f.state), FileError);
+
+    expectErased(f.original[0], f.state.ClientRecords[1]);
+    for (int n = 2; n <= 5; ++n)
+        EXPECT_EQ(f.state.ClientRecords[n], f.original[n - 1]) << n;
+    EXPECT_EQ(f.dir.read(kClientFileName), f.table());
+
+    // Running it again finishes the job.
+    const ClientRecord first = f.state.ClientRecords[1];
+    DeleteClientNames(f.state);
+    EXPECT_EQ(f.state.ClientRecords[1], first);
+    expectErased(f.original[4], f.state.ClientRecords[5]);
+}
+
+TEST(EraseName, DrawsFromEveryOtherPrintableCharacter) {
+    const std::string name(25, 'M');
+    std::set<char> seen;
+    for (int run = 0; run < 1000; ++run)
+        for (char c : EraseName(name))
+            seen.insert(c);
+    EXPECT_EQ(seen.count('M'), 0u);
+    EXPECT_EQ(seen.size(), 93u); // "!" to "~" less "M"
+}
+
+} // namespace
+} // namespace qvoj

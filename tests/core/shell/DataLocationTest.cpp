@@ -1,0 +1,256 @@
+#include "shell/DataLocation.h"
+
+#include "FakeFileSystem.h"
+#include "TempDir.h"
+#include "clients/ClientFile.h"
+#include "shell/Text.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace qvoj {
+namespace {
+
+using test::FakeFileSystem;
+using test::TempDir;
+using Op = FakeFileSystem::Op;
+
+// Answers every question from a script and records what was asked, in order.
+class ScriptedUi : public DataLocationUi {
+public:
+    std::deque<std::string> drives;
+    std::deque<bool> answers; // Yes/No and OK/Cancel alike
+    std::vector<std::string> log;
+
+    std::string askForDrive() override {
+        log.push_back("drive?");
+        if (drives.empty()) {
+            ADD_FAILURE() << "drive dialog not scripted";
+            return "";
+        }
+        auto d = drives.front();
+        drives.pop_front();
+        return d;
+    }
+    bool askYesNo(const std::string& text) override {
+        log.push_back("yesno:" + text);
+        return next();
+    }
+    bool askOkCancel(const std::string& title, const std::string& text) override {
+        log.push_back("okcancel:" + title + "|" + text);
+        return next();
+    }
+    void showMessage(const std::string& text) override { log.push_back("message:" + text); }
+
+private:
+    bool next() {
+        if (answers.empty()) {
+            ADD_FAILURE() << "answer not scripted";
+            return false;
+        }
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+const std::string kWriteProtected = "okcancel:Data Disk Error|Data disk write protected!\n\n"
+                                    "Set the data disk to writable and replace in drive.";
+
+std::string records(int n) {
+    std::string bytes;
+    for (int i = 1; i <= n; ++i) {
+        ClientRecord r;
+        r.set(Field::Name, "Client " + std::to_string(i));
+        bytes += r.bytes();
+    }
+    return bytes;
+}
+
+struct Fixture {
+    TempDir program;
+    TempDir data;
+    FakeFileSystem fs;
+    ProgramState state{ProgramPaths(program.path()), fs};
+    SettingsFile settings{program.file("qvoj.ini")};
+    ScriptedUi ui;
+
+    bool remembered() const { return settings.value("Path", "FilePath").has_value(); }
+    bool writeTestLeftBehind() const {
+        return std::filesystem::exists(data.file("checkWriteTest"));
+    }
+};
+
+TEST(ChooseDataLocation, FirstStartTriesDriveAThenTheChosenFolder) {
+    Fixture f;
+    f.ui.answers = {true};
+    f.ui.drives = {f.data.path()};
+
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, true), ChooseResult::Opened);
+
+    EXPECT_EQ(f.ui.log, (std::vector<std::string>{
+                            "yesno:No test information found on drive A:, would you like to "
+                            "try another drive?",
+                            "drive?"}));
+    EXPECT_EQ(f.state.DataPath, f.data.path());
+    EXPECT_EQ(f.state.ClientFilePath, f.data.file("DATA401.QVJ"));
+    EXPECT_TRUE(std::filesystem::exists(f.data.file("DATA401.QVJ"))); // created empty
+    EXPECT_EQ(f.state.ClientCount, 0);
+    EXPECT_EQ(f.state.CurrentClient, 0);
+    EXPECT_EQ(GetINIFilePath(f.settings), f.data.path());
+    EXPECT_FALSE(f.writeTestLeftBehind());
+}
+
+TEST(ChooseDataLocation, DecliningAnotherDriveEndsTheProgram) {
+    Fixture f;
+    f.ui.answers = {false};
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, true), ChooseResult::EndProgram);
+    EXPECT_EQ(f.ui.log.size(), 1u);
+    EXPECT_FALSE(f.remembered());
+    EXPECT_EQ(f.state.DataPath, "");
+}
+
+TEST(ChooseDataLocation, StartUpOpensTheRememberedFolderWithoutAsking) {
+    Fixture f;
+    f.data.write("DATA401.QVJ", records(2));
+    WriteINIFilePath(f.settings, f.data.path());
+
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, true), ChooseResult::Opened);
+    EXPECT_TRUE(f.ui.log.empty());
+    EXPECT_EQ(f.state.ClientCount, 2);
+    EXPECT_EQ(f.state.CurrentClient, 1);
+    EXPECT_EQ(trimBlanks(f.state.ClientRecords[2].get(Field::Name)), "Client 2");
+}
+
+TEST(ChooseDataLocation, FromTheMenuTheDriveDialogComesFirst) {
+    Fixture f;
+    TempDir other;
+    WriteINIFilePath(f.settings, other.path());
+    f.ui.drives = {f.data.path()};
+
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Opened);
+    EXPECT_EQ(f.ui.log, std::vector<std::string>{"drive?"});
+    EXPECT_EQ(f.state.DataPath, f.data.path());
+    EXPECT_EQ(GetINIFilePath(f.settings), f.data.path());
+}
+
+TEST(ChooseDataLocation, MissingFolderNamesItInUpperCaseAndAsksAgain) {
+    Fixture f;
+    const std::string gone = f.data.path() + "/usb/gone";
+    f.ui.drives = {gone, ""};
+    f.ui.answers = {true, false};
+
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::EndProgram);
+    std::string upper = gone;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(f.ui.log, (std::vector<std::string>{
+                            "drive?",
+                            "yesno:No test information found on drive " + upper +
+                                ", would you like to try another drive?",
+                            "drive?",
+                            // Done without choosing: the empty location names no folder.
+                            "yesno:No test information found on drive , would you like to "
+                            "try another drive?"}));
+    EXPECT_FALSE(f.remembered());
+}
+
+TEST(ChooseDataLocation, WriteProtectedRetriesTheSameFolderOnOk) {
+    Fixture f;
+    f.fs.fail(Op::WriteFile, EROFS, 1);
+    f.ui.drives = {f.data.path()};
+    f.ui.answers = {true};
+
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Opened);
+    EXPECT_EQ(f.ui.log, (std::vector<std::string>{"drive?", kWriteProtected}));
+    EXPECT_EQ(f.fs.calls(Op::ReadOrCreate), 2); // opened again, not chosen again
+    EXPECT_EQ(GetINIFilePath(f.settings), f.data.path());
+    EXPECT_FALSE(f.writeTestLeftBehind());
+}
+
+TEST(ChooseDataLocation, WriteProtectedCancelKeepsTheLoadedFolderButForgetsIt) {
+    Fixture f;
+    f.data.write("DATA401.QVJ", records(3));
+    f.fs.fail(Op::WriteFile, EACCES);
+    f.ui.drives = {f.data.path()};
+    f.ui.answers = {true, false};
+
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Returned);
+    EXPECT_EQ(f.ui.log, (std::vector<std::string>{"drive?", kWriteProtected, kWriteProtected}));
+    EXPECT_EQ(f.state.DataPath, f.data.path());
+    EXPECT_EQ(f.state.ClientCount, 3);
+    EXPECT_FALSE(f.remembered());
+    EXPECT_FALSE(f.writeTestLeftBehind());
+}
+
+TEST(ChooseDataLocation, OtherErrorShowsNumberAndDescription) {
+    Fixture f;
+    f.fs.fail(Op::WriteFile, ENOSPC);
+    f.ui.drives = {f.data.path()};
+
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Returned);
+    EXPECT_EQ(f.ui.log,
+              (std::vector<std::string>{"drive?", "message:Error 28:No space left on device"}));
+    EXPECT_FALSE(f.remembered());
+    EXPECT_FALSE(f.writeTestLeftBehind()); // half written, then removed
+}
+
+TEST(ChooseDataLocation, OverfullClientFileIsRefusedAndThePreviousFolderStays) {
+    Fixture f;
+    f.data.write("DATA401.QVJ", records(2));
+    ASSERT_FALSE(OpenDataLocation(f.state, f.data.path()));
+
+    TempDir full;
+    full.write("DATA401.QVJ", records(52));
+    f.ui.drives = {full.path()};
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Returned);
+
+    ASSERT_EQ(f.ui.log.size(), 2u);
+    EXPECT_NE(f.ui.log[1].find("message:"), std::string::npos);
+    EXPECT_NE(f.ui.log[1].find(full.file("DATA401.QVJ")), std::string::npos);
+    EXPECT_NE(f.ui.log[1].find("12116"), std::string::npos); // its size in bytes
+    EXPECT_EQ(f.state.DataPath, f.data.path());
+    EXPECT_EQ(f.state.ClientFilePath, f.data.file("DATA401.QVJ"));
+    EXPECT_EQ(f.state.ClientCount, 2);
+    EXPECT_EQ(trimBlanks(f.state.ClientRecords[1].get(Field::Name)), "Client 1");
+    EXPECT_FALSE(f.remembered());
+}
+
+TEST(OpenDataLocation, FailuresAreToldApartByKind) {
+    struct Case {
+        int err;
+        LocationFailure kind;
+    } cases[] = {
+        {ENOENT, LocationFailure::CannotRead},     {ENOTDIR, LocationFailure::CannotRead},
+        {EIO, LocationFailure::CannotRead},        {ENOMEDIUM, LocationFailure::CannotRead},
+        {EACCES, LocationFailure::WriteProtected}, {EPERM, LocationFailure::WriteProtected},
+        {EROFS, LocationFailure::WriteProtected},  {ENOSPC, LocationFailure::Other},
+        {EMFILE, LocationFailure::Other},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.fs.fail(Op::ReadOrCreate, c.err);
+        const auto error = OpenDataLocation(f.state, f.data.path());
+        ASSERT_TRUE(error) << c.err;
+        EXPECT_EQ(error->kind, c.kind) << c.err;
+        EXPECT_EQ(error->code, c.err);
+        EXPECT_EQ(error->description, std::strerror(c.err));
+        // Nothing of a location that did not load is adopted.
+        EXPECT_EQ(f.state.DataPath, "");
+        EXPECT_EQ(f.state.ClientFilePath, "");
+    }
+}
+
+TEST(OpenDataLocation, LeftoverWriteTestFileIsRemoved) {
+    Fixture f;
+    f.data.write("checkWriteTest", "left by a crash");
+    EXPECT_FALSE(OpenDataLocation(f.state, f.data.path()));
+    EXPECT_FALSE(f.writeTestLeftBehind());
+}
+
+} // namespace
+} // namespace qvoj

@@ -1,0 +1,152 @@
+#include "shell/Settings.h"
+
+#include "FakeFileSystem.h"
+#include "TempDir.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace qvoj {
+namespace {
+
+using test::FakeFileSystem;
+using test::TempDir;
+
+TEST(Settings, MissingFileGivesEveryDefault) {
+    TempDir dir;
+    SettingsFile s(dir.file("qvoj.ini"));
+    EXPECT_EQ(GetINIFilePath(s), "a:");
+    EXPECT_EQ(GetINISndPath(s), "c:");
+    EXPECT_TRUE(ReadNumLock(s));
+    EXPECT_TRUE(ReadPrintDOS(s));
+    EXPECT_FALSE(s.value("Options", "SystemDB"));
+}
+
+TEST(Settings, UnreadableFileGivesDefaults) {
+    TempDir dir;
+    dir.write("qvoj.ini", "[Path]\nFilePath=/data\n[Settings]\nPrintDOS=False\n");
+    FakeFileSystem fs;
+    fs.fail(FakeFileSystem::Op::ReadAll, EIO);
+    SettingsFile s(dir.file("qvoj.ini"), fs);
+    EXPECT_EQ(GetINIFilePath(s), "a:");
+    EXPECT_TRUE(ReadPrintDOS(s));
+}
+
+TEST(Settings, TextValuesAreCutTo49CharactersAndTrimmed) {
+    const std::string x48(48, 'x');
+    struct Case {
+        std::string file;
+        std::string expected;
+    } cases[] = {
+        {"[Path]\nFilePath=/mnt/usb\n", "/mnt/usb"},
+        {"[Path]\nFilePath=\n", ""}, // present but empty: empty, not the default
+        {"[Path]\nFilePath=   /mnt/usb   \n", "/mnt/usb"},
+        {"[Path]\nFilePath = /mnt/usb\n", "/mnt/usb"},
+        {"[path]\nfilepath=/mnt/usb\n", "/mnt/usb"},     // names ignore case
+        {"[Path]\r\nFilePath=/mnt/usb\r\n", "/mnt/usb"}, // CR LF lines
+        {"[Path]\nFilePath=" + x48 + "yz\n", x48 + "y"},
+        {"[Path]\nFilePath=" + x48 + " tail\n", x48}, // blank at the cut is trimmed
+        {"[Other]\nFilePath=/mnt/usb\n", "a:"},       // another section's key
+        {"FilePath=/mnt/usb\n[Path]\n", "a:"},        // a key before any section
+        {"[Path]\nFilePath=/first\nFilePath=/second\n", "/first"},
+        {"[Path]\n;FilePath=/commented\n", "a:"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("qvoj.ini", c.file);
+        SettingsFile s(dir.file("qvoj.ini"));
+        EXPECT_EQ(GetINIFilePath(s), c.expected) << c.file;
+    }
+}
+
+TEST(Settings, FlagIsTrueExactlyWhenItBeginsWithTru) {
+    struct Case {
+        std::string line;
+        bool expected;
+    } cases[] = {
+        {"NumLock=True", true},  {"NumLock=Truth", true}, {"NumLock= True ", true},
+        {"NumLock=true", false}, {"NumLock=TRUE", false}, {"NumLock=False", false},
+        {"NumLock=1", false},    {"NumLock=", false},     {"NumLock=Tr", false},
+        {"Other=False", true}, // NumLock missing: default
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("qvoj.ini", "[Settings]\n" + c.line + "\n");
+        SettingsFile s(dir.file("qvoj.ini"));
+        EXPECT_EQ(ReadNumLock(s), c.expected) << c.line;
+    }
+}
+
+TEST(Settings, FirstWriteCreatesTheFile) {
+    TempDir dir;
+    SettingsFile s(dir.file("qvoj.ini"));
+    WriteSystemDB(s, "/opt/qvoj/vrnwkg.mda");
+    WriteINIFilePath(s, "/mnt/usb");
+    SavePrintDOS(s, false);
+    SaveNumLock(s, true);
+    EXPECT_EQ(dir.read("qvoj.ini"), "[Options]\nSystemDB=/opt/qvoj/vrnwkg.mda\n"
+                                    "[Path]\nFilePath=/mnt/usb\n"
+                                    "[Settings]\nPrintDOS=False\nNumLock=True\n");
+    EXPECT_EQ(GetINIFilePath(s), "/mnt/usb");
+    EXPECT_FALSE(ReadPrintDOS(s));
+    EXPECT_TRUE(ReadNumLock(s));
+}
+
+TEST(Settings, ChangingOneKeyLeavesEveryOtherLineAsItWas) {
+    TempDir dir;
+    const std::string before = "; written by hand\r\n"
+                               "[Path]\r\n"
+                               "SndPath = /snd \r\n"
+                               "FilePath=/old\r\n"
+                               "\r\n"
+                               "[Settings]\r\n"
+                               "PrintDOS=True\r\n"
+                               "\r\n"
+                               "[Mine]\r\n"
+                               "junk line\r\n";
+    dir.write("qvoj.ini", before);
+    SettingsFile s(dir.file("qvoj.ini"));
+
+    WriteINIFilePath(s, "/new");
+    std::string expected = before;
+    expected.replace(expected.find("FilePath=/old"), 13, "FilePath=/new");
+    EXPECT_EQ(dir.read("qvoj.ini"), expected);
+
+    // A new key goes to the end of its section, before the blank line that ends it.
+    SaveNumLock(s, false);
+    expected.replace(expected.find("PrintDOS=True\r\n") + 15, 0, "NumLock=False\r\n");
+    EXPECT_EQ(dir.read("qvoj.ini"), expected);
+
+    EXPECT_EQ(GetINISndPath(s), "/snd");
+}
+
+TEST(Settings, FailedWriteLeavesTheFileAsItWas) {
+    TempDir dir;
+    const std::string before = "[Path]\nFilePath=/old\n";
+    dir.write("qvoj.ini", before);
+    FakeFileSystem fs;
+    SettingsFile s(dir.file("qvoj.ini"), fs);
+
+    fs.fail(FakeFileSystem::Op::WriteFile, ENOSPC);
+    EXPECT_THROW(WriteINIFilePath(s, "/new"), FileError);
+    EXPECT_EQ(dir.read("qvoj.ini"), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("qvoj.ini.new")));
+
+    // A file that exists but cannot be read is not rewritten: its other keys would be lost.
+    fs.clearFailures();
+    fs.fail(FakeFileSystem::Op::ReadAll, EIO);
+    EXPECT_THROW(WriteINIFilePath(s, "/new"), FileError);
+    EXPECT_EQ(dir.read("qvoj.ini"), before);
+}
+
+TEST(Settings, ValueWithALineBreakIsRefused) {
+    TempDir dir;
+    dir.write("qvoj.ini", "[Path]\nFilePath=/old\n");
+    SettingsFile s(dir.file("qvoj.ini"));
+    EXPECT_THROW(WriteINIFilePath(s, "/x\n[Settings]\nPrintDOS=False"), std::invalid_argument);
+    EXPECT_EQ(dir.read("qvoj.ini"), "[Path]\nFilePath=/old\n");
+}
+
+} // namespace
+} // namespace qvoj
