@@ -1,0 +1,102 @@
+#include "shell/DataLocationPrompts.h"
+
+#include "shell/Prompts.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qvoj;
+
+namespace {
+
+struct ScriptedPrompts : Prompts {
+    struct Shown {
+        Icon icon;
+        QString title, text;
+        QMessageBox::StandardButtons buttons;
+    };
+    QList<Shown> shown;
+    QList<QMessageBox::StandardButton> answers;
+    QMessageBox::StandardButton message(Icon icon, const QString& title, const QString& text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton) override {
+        shown.append({icon, title, text, buttons});
+        return answers.isEmpty() ? QMessageBox::NoButton : answers.takeFirst();
+    }
+    void beep() override {}
+};
+
+} // namespace
+
+class DataLocationPromptsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void questionsAndMessagesGoThroughPrompts();
+    void driveDialogResultReachesTheCoreAsFileNameBytes();
+    void ownDriveDialogKeepsItsResultBetweenDisplays();
+};
+
+void DataLocationPromptsTest::questionsAndMessagesGoThroughPrompts() {
+    ScriptedPrompts prompts;
+    DataLocationPrompts ui(prompts, nullptr, [] { return QString(); });
+
+    prompts.answers = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel};
+    QVERIFY(ui.askYesNo("No test information found on drive A:, would you like to try another "
+                        "drive?"));
+    QVERIFY(!ui.askYesNo("again?"));
+    QVERIFY(ui.askOkCancel("Data Disk Error", "Data disk write protected!"));
+    QVERIFY(!ui.askOkCancel("Data Disk Error", "Data disk write protected!"));
+    ui.showMessage("Error 5:Input/output error \xe9"); // core text is single-byte
+
+    QCOMPARE(prompts.shown.size(), 5);
+    QCOMPARE(prompts.shown[0].icon, Prompts::Icon::Question);
+    QCOMPARE(prompts.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(prompts.shown[0].text,
+             QString("No test information found on drive A:, would you like to try another "
+                     "drive?"));
+    QCOMPARE(prompts.shown[2].icon, Prompts::Icon::Critical);
+    QCOMPARE(prompts.shown[2].title, QString("Data Disk Error"));
+    QCOMPARE(prompts.shown[2].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(prompts.shown[4].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(prompts.shown[4].text, QString::fromUtf8("Error 5:Input/output error \xc3\xa9"));
+}
+
+void DataLocationPromptsTest::driveDialogResultReachesTheCoreAsFileNameBytes() {
+    ScriptedPrompts prompts;
+    QString next = QString::fromUtf8("/media/u/M\xc3\xbcller");
+    DataLocationPrompts ui(prompts, nullptr, [&] { return next; });
+    // A folder name is bytes on disk: it must arrive as the file system spells it.
+    QCOMPARE(ui.askForDrive(), std::string("/media/u/M\xc3\xbcller"));
+    next.clear();
+    QCOMPARE(ui.askForDrive(), std::string());
+}
+
+void DataLocationPromptsTest::ownDriveDialogKeepsItsResultBetweenDisplays() {
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    const QList<DrivePlace> places = {{"first", dir.filePath("a"), false},
+                                      {"second", dir.filePath("b"), false}};
+    DataLocationPrompts ui(prompts, nullptr, {}, [&] { return places; });
+
+    auto answerWith = [](int index) {
+        QTimer::singleShot(0, [index] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            QCOMPARE(modal->objectName(), QString("frmDriveSelect"));
+            if (index >= 0)
+                modal->findChild<QComboBox*>("drDrive")->setCurrentIndex(index);
+            QTest::mouseClick(modal->findChild<QPushButton*>("cmdDone"), Qt::LeftButton);
+        });
+    };
+    answerWith(-1);
+    QCOMPARE(ui.askForDrive(), std::string());
+    answerWith(1);
+    QCOMPARE(ui.askForDrive(), dir.filePath("b").toStdString());
+    answerWith(-1);
+    QCOMPARE(ui.askForDrive(), dir.filePath("b").toStdString());
+}
+
+QTEST_MAIN(DataLocationPromptsTest)
+#include "DataLocationPromptsTest.moc"
