@@ -1,5 +1,6 @@
 #include "shell/DataLocationPrompts.h"
 
+#include "shell/ProgramState.h"
 #include "shell/Prompts.h"
 
 #include <QComboBox>
@@ -36,6 +37,8 @@ private slots:
     void questionsAndMessagesGoThroughPrompts();
     void driveDialogResultReachesTheCoreAsFileNameBytes();
     void ownDriveDialogKeepsItsResultBetweenDisplays();
+    void firstStartAsksForAnotherDriveThenOpensTheChosenFolder();
+    void firstStartEndsWhenTheUserDeclinesAnotherDrive();
 };
 
 void DataLocationPromptsTest::questionsAndMessagesGoThroughPrompts() {
@@ -96,6 +99,50 @@ void DataLocationPromptsTest::ownDriveDialogKeepsItsResultBetweenDisplays() {
     QCOMPARE(ui.askForDrive(), dir.filePath("b").toStdString());
     answerWith(-1);
     QCOMPARE(ui.askForDrive(), dir.filePath("b").toStdString());
+}
+
+void DataLocationPromptsTest::firstStartAsksForAnotherDriveThenOpensTheChosenFolder() {
+    QTemporaryDir program, home;
+    const QString dataFolder = home.filePath("QVOJ-Data");
+    const QList<DrivePlace> places = {{"Home folder", home.path(), false},
+                                      {"QVOJ data folder", dataFolder, true}};
+    ScriptedPrompts prompts;
+    prompts.answers = {QMessageBox::Yes};
+    DataLocationPrompts ui(prompts, nullptr, {}, [&] { return places; });
+    ProgramState state{ProgramPaths(program.path().toStdString())};
+    SettingsFile settings(state.paths.settingsFile());
+
+    QTimer::singleShot(0, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        modal->findChild<QComboBox*>("drDrive")->setCurrentIndex(1);
+        QTest::mouseClick(modal->findChild<QPushButton*>("cmdDone"), Qt::LeftButton);
+    });
+    QCOMPARE(ChooseDataLocation(state, settings, ui, true), ChooseResult::Opened);
+
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown[0].icon, Prompts::Icon::Question);
+    QCOMPARE(prompts.shown[0].text, QString("No test information found on drive A:, would you "
+                                            "like to try another drive?"));
+    QVERIFY(QFileInfo::exists(dataFolder + "/DATA401.QVJ"));
+    QCOMPARE(state.ClientCount, 0);
+    QCOMPARE(QString::fromStdString(GetINIFilePath(settings)), dataFolder);
+}
+
+void DataLocationPromptsTest::firstStartEndsWhenTheUserDeclinesAnotherDrive() {
+    QTemporaryDir program;
+    ScriptedPrompts prompts;
+    prompts.answers = {QMessageBox::No};
+    bool dialogShown = false;
+    DataLocationPrompts ui(prompts, nullptr, [&] {
+        dialogShown = true;
+        return QString();
+    });
+    ProgramState state{ProgramPaths(program.path().toStdString())};
+    SettingsFile settings(state.paths.settingsFile());
+    QCOMPARE(ChooseDataLocation(state, settings, ui, true), ChooseResult::EndProgram);
+    QVERIFY(!dialogShown);
+    QVERIFY(!settings.value("Path", "FilePath"));
 }
 
 QTEST_MAIN(DataLocationPromptsTest)
