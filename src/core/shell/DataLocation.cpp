@@ -1,6 +1,7 @@
 #include "shell/DataLocation.h"
 
 #include "clients/ClientFile.h"
+#include "shell/Text.h"
 
 #include <array>
 #include <cerrno>
@@ -25,6 +26,12 @@ template <std::size_t N> bool among(int code, const std::array<int, N>& codes) {
     return false;
 }
 
+// Paths and the platform's error texts come in the file system's and the locale's encoding
+// (UTF-8 here); what the user is shown is the core's single-byte text.
+std::string shown(std::string_view text) {
+    return toSingleByte(text);
+}
+
 LocationError classify(const FileError& e) {
     const int code = e.code();
     LocationFailure kind = LocationFailure::Other;
@@ -32,7 +39,7 @@ LocationError classify(const FileError& e) {
         kind = LocationFailure::CannotRead;
     else if (among(code, kWriteProtected))
         kind = LocationFailure::WriteProtected;
-    return {kind, code, code != 0 ? std::strerror(code) : e.what()};
+    return {kind, code, shown(code != 0 ? std::strerror(code) : e.what())};
 }
 
 // Without drive letters, a bare drive designator such as the first-run default "a:" names
@@ -77,7 +84,7 @@ std::string upperAscii(std::string s) {
 
 std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::string& location) {
     if (namesNoFolder(location))
-        return LocationError{LocationFailure::CannotRead, ENOENT, std::strerror(ENOENT)};
+        return LocationError{LocationFailure::CannotRead, ENOENT, shown(std::strerror(ENOENT))};
     try {
         // The paths and the table change together: a location whose client file cannot be
         // loaded must not leave the previous location's records pointing at its file, where
@@ -97,11 +104,11 @@ std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::st
         // the disk and carry on with it.
         writeTest(*state.files, state.DataPath);
     } catch (const ClientFileRefused& e) {
-        return LocationError{LocationFailure::Refused, 0, e.what()};
+        return LocationError{LocationFailure::Refused, 0, shown(e.what())};
     } catch (const FileError& e) {
         return classify(e);
     } catch (const std::exception& e) {
-        return LocationError{LocationFailure::Other, 0, e.what()};
+        return LocationError{LocationFailure::Other, 0, shown(e.what())};
     }
     return std::nullopt;
 }
@@ -135,7 +142,7 @@ ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, Dat
 
         switch (error->kind) {
         case LocationFailure::CannotRead:
-            if (!ui.askYesNo("No test information found on drive " + upperAscii(candidate) +
+            if (!ui.askYesNo("No test information found on drive " + shown(upperAscii(candidate)) +
                              ", would you like to try another drive?"))
                 return ChooseResult::EndProgram;
             break; // pick again, now through the drive dialog

@@ -21,11 +21,15 @@ struct LocationError {
     LocationFailure kind;
     int code = 0;            // errno for CannotRead, WriteProtected and Other
     std::string description; // the platform's description, or the refusal's message
+                             // (single-byte text, ready to be shown)
 };
 
 // Adopts `location`: DataPath := location, ClientFilePath := location + "/DATA401.QVJ",
 // loads the client file, then proves the location writable by creating and deleting
 // "checkWriteTest" (never left behind). Returns the failure, or nothing on success.
+// The paths and the table change together, and only when the client file loaded; a write
+// test that fails after that leaves the location adopted. An empty location and a bare
+// drive designator ("a:") name no folder and fail as CannotRead without touching any file.
 std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::string& location);
 
 // What ChooseDataLocation needs from the screens.

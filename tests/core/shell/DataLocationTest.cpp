@@ -140,14 +140,15 @@ TEST(ChooseDataLocation, FromTheMenuTheDriveDialogComesFirst) {
 
 TEST(ChooseDataLocation, MissingFolderNamesItInUpperCaseAndAsksAgain) {
     Fixture f;
-    const std::string gone = f.data.path() + "/usb/gone";
+    const std::string gone = f.data.path() + "/usb/caf\xC3\xA9"; // a UTF-8 folder name
     f.ui.drives = {gone, ""};
     f.ui.answers = {true, false};
 
     EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::EndProgram);
-    std::string upper = gone;
+    std::string upper = f.data.path();
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    upper += "/USB/CAF\xE9"; // shown as single-byte text
     EXPECT_EQ(f.ui.log, (std::vector<std::string>{
                             "drive?",
                             "yesno:No test information found on drive " + upper +
