@@ -37,6 +37,8 @@ QMessageBox::StandardButton MessageBoxPrompts::message(Icon icon, const QString&
     return static_cast<QMessageBox::StandardButton>(result);
 }
 
-void MessageBoxPrompts::beep() { QApplication::beep(); }
+void MessageBoxPrompts::beep() {
+    QApplication::beep();
+}
 
 } // namespace qvoj

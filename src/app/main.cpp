@@ -1,0 +1,150 @@
+// qvoj: the desktop program. Builds the program state, makes sure only one copy runs per
+// program folder, and hands over to the main menu, whose load step is the start-up.
+#include "shell/Module1.h"
+#include "shell/ProgramPaths.h"
+#include "shell/ProgramState.h"
+#include "shell/Prompts.h"
+#include "shell/Screens.h"
+#include "shell/SetSecretCode.h"
+#include "shell/Settings.h"
+#include "shell/SingleInstance.h"
+#include "shell/frmMainMenu.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct CommandLine {
+    std::string programDir;
+    bool maintenance = false;
+    bool setSecretCode = false;
+    bool help = false;
+    std::string error;
+};
+
+const char* const kUsage =
+    "Usage: qvoj [--program-dir DIR] [--maintenance]\n"
+    "       qvoj [--program-dir DIR] --set-secret-code\n"
+    "\n"
+    "  --program-dir DIR   the program folder (default: the folder of this executable)\n"
+    "  --maintenance       offer the maintenance command that adds the non-deviant test client\n"
+    "  --set-secret-code   set a new Secret Code from this terminal, then end\n";
+
+// Our own options; Qt's (-platform and the like) are left for QApplication to take.
+CommandLine parse(int argc, char** argv) {
+    CommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--program-dir") {
+            if (i + 1 >= argc) {
+                cl.error = "--program-dir needs a folder";
+                break;
+            }
+            cl.programDir = argv[++i];
+        } else if (arg.rfind("--program-dir=", 0) == 0) {
+            cl.programDir = arg.substr(std::strlen("--program-dir="));
+        } else if (arg == "--maintenance") {
+            cl.maintenance = true;
+        } else if (arg == "--set-secret-code") {
+            cl.setSecretCode = true;
+        } else if (arg == "--help" || arg == "-h") {
+            cl.help = true;
+        }
+    }
+    return cl;
+}
+
+bool isOurs(const QString& arg) {
+    return arg == QLatin1String("--maintenance") || arg == QLatin1String("--set-secret-code") ||
+           arg == QLatin1String("--help") || arg == QLatin1String("-h") ||
+           arg.startsWith(QLatin1String("--program-dir"));
+}
+
+long residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QElapsedTimer clock;
+    clock.start();
+
+    const CommandLine cl = parse(argc, argv);
+    if (cl.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "qvoj: %s\n\n%s", cl.error.c_str(), kUsage);
+        return 2;
+    }
+    const std::string programDir = cl.programDir.empty()
+                                       ? qvoj::executableDir()
+                                       : QDir(QString::fromLocal8Bit(cl.programDir.c_str()))
+                                             .absolutePath()
+                                             .toLocal8Bit()
+                                             .toStdString();
+    const qvoj::ProgramPaths paths = qvoj::ProgramPaths::forExecutableDir(programDir);
+
+    if (cl.setSecretCode) {
+        qvoj::SettingsFile settings(paths.settingsFile());
+        return qvoj::runSetSecretCode(settings);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qvoj"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quovara - Juvenile"));
+    for (const QString& arg : QCoreApplication::arguments().mid(1)) {
+        if (!isOurs(arg) && arg != QString::fromLocal8Bit(cl.programDir.c_str())) {
+            std::fprintf(stderr, "qvoj: unknown option %s\n\n%s", qPrintable(arg), kUsage);
+            return 2;
+        }
+    }
+
+    qvoj::WaitCursor();
+    qvoj::SingleInstance instance;
+    if (!instance.tryBecomePrimary(QString::fromLocal8Bit(paths.programDir().c_str())))
+        return 0;
+
+    qvoj::ProgramState state(paths);
+    qvoj::SettingsFile settings(paths.settingsFile());
+    qvoj::MessageBoxPrompts prompts;
+    qvoj::Screens screens(state, prompts);
+    qvoj::MainMenuOptions options;
+    options.maintenance = cl.maintenance;
+    qvoj::frmMainMenu window(state, settings, prompts, screens, options);
+    prompts.setParent(&window);
+    QObject::connect(&instance, &qvoj::SingleInstance::activationRequested, &window,
+                     &qvoj::frmMainMenu::bringToFront);
+    QObject::connect(&window, &qvoj::frmMainMenu::exitRequested, &app, &QCoreApplication::quit);
+
+    if (!window.load())
+        return 0;
+    window.show();
+
+    // The start-up bench: the start-up's own work (the splash's timed wipe and close left out)
+    // and the memory in use once the menu is on screen, then end.
+    if (qEnvironmentVariableIntValue("QVOJ_BENCH_EXIT_AFTER_STARTUP") == 1) {
+        QApplication::processEvents();
+        std::printf("startup_work_ms=%lld\nrss_kb=%ld\n",
+                    static_cast<long long>(clock.elapsed() - window.splashWaitMs()),
+                    residentKilobytes());
+        std::fflush(stdout);
+        return 0;
+    }
+    return app.exec();
+}

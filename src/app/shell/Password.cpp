@@ -1,0 +1,29 @@
+#include "shell/Password.h"
+
+#include "shell/Prompts.h"
+#include "shell/SecretCode.h"
+#include "shell/TextBridge.h"
+#include "shell/frmMyInputBox.h"
+
+namespace qvoj {
+
+bool AskSecretCode(Prompts& prompts, const SettingsFile& settings, QWidget* parent) {
+    frmMyInputBox box(prompts);
+    for (;;) {
+        box.setInputLength(8);
+        box.setHelpMessage(QStringLiteral("Enter the Secret Code to continue.  For security, "
+                                          "asterisks (*) will show as you type."));
+        box.setCaption(QStringLiteral("Secret Code"));
+        box.setPasswordInput(true);
+        box.showModal(parent);
+        if (box.Cancelled())
+            return false;
+        if (SecretCodeMatches(settings, fromQString(box.InputValue())))
+            return true;
+        prompts.message(Prompts::Icon::Critical, QStringLiteral("Secret Code"),
+                        QStringLiteral("Incorrect Secret Code.  Please try again."),
+                        QMessageBox::Ok);
+    }
+}
+
+} // namespace qvoj

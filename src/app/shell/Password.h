@@ -1,0 +1,14 @@
+#pragma once
+// The Secret Code prompt that guards the supervisor functions.
+class QWidget;
+
+namespace qvoj {
+
+class Prompts;
+class SettingsFile;
+
+// Asks for the Secret Code until it is entered (true) or the prompt is cancelled (false).
+// Wrong codes are answered with a message and the prompt comes back, as often as needed.
+bool AskSecretCode(Prompts& prompts, const SettingsFile& settings, QWidget* parent = nullptr);
+
+} // namespace qvoj

@@ -1,0 +1,118 @@
+#pragma once
+// The main menu: the program's main window and the hub every other screen is opened from.
+// Its load step is the program's start-up.
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+
+namespace qvoj {
+
+class DataLocationUi;
+class MenuChoices;
+class MsgPanel;
+class Prompts;
+class Screens;
+class SettingsFile;
+struct ProgramState;
+
+struct MainMenuOptions {
+    bool maintenance = false;         // offer the hidden "+ Non-Deviant" command
+    int splashClosingInterval = 1000; // ms per closing tick of the splash
+    bool showSplash = true;
+};
+
+class frmMainMenu : public QMainWindow {
+    Q_OBJECT
+public:
+    frmMainMenu(ProgramState& state, SettingsFile& settings, Prompts& prompts, Screens& screens,
+                MainMenuOptions options = {});
+    ~frmMainMenu() override;
+
+    // Start-up, from the question bank's preparation to the menu being ready. False when the
+    // user declined to try another drive: the program ends without showing the menu.
+    bool load();
+
+    // Runs each time the window becomes active, and once at the end of start-up.
+    void activationStep();
+    void RefreshNameDisplay();
+    void EnableEditChoice();
+
+    // Choice 0..3: "Edit Current Client", "Add New Client", "Supervisor Options",
+    // "Exit Application".
+    void choiceAction(int index);
+    void selectDataDrive();
+    void toggleNumLock();
+    void togglePrintDOS();
+    void addNonDeviantClient();
+
+    // A second start of the program asked for this window.
+    void bringToFront();
+
+    bool numLockFlag() const { return numLockFlag_; }
+    bool closeOthers() const { return closeOthers_; }
+    MenuChoices& choices() { return *choices_; }
+    QTimer& timNumLock() { return timNumLock_; }
+
+    // Milliseconds start-up spent waiting for the splash's animation and close.
+    qint64 splashWaitMs() const { return splashWaitMs_; }
+
+signals:
+    // The program ends: "Exit Application", "Exit!", or No to trying another drive.
+    void exitRequested();
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void buildMenuBar();
+    void buildFrame();
+    void placeFrame();
+    void setClientFrameLit(bool lit);
+    void afterLocationChosen(int result);
+    void closeOtherScreens();
+    void numLockTick();
+    void endProgram();
+    void reportError(const QString& text);
+    DataLocationUi& dataLocationUi();
+
+    ProgramState& state_;
+    SettingsFile& settings_;
+    Prompts& prompts_;
+    Screens& screens_;
+    MainMenuOptions options_;
+    std::unique_ptr<DataLocationUi> dataLocationUi_;
+
+    bool loaded_ = false;
+    bool numLockFlag_ = true;
+    bool closeOthers_ = false;
+    qint64 splashWaitMs_ = 0;
+
+    QWidget* stage_ = nullptr;
+    QFrame* frMainMenu_ = nullptr;
+    QFrame* fraClient_ = nullptr;
+    QLabel* fraClientCaption_ = nullptr;
+    QListWidget* lbNameDisplay_ = nullptr;
+    QLabel* imgVRNLogo_ = nullptr;
+    MenuChoices* choices_ = nullptr;
+    QPushButton* cmdNonDeviant_ = nullptr;
+    MsgPanel* msgPanel_ = nullptr;
+
+    QAction* mnuExit_ = nullptr;
+    QMenu* mnuAudio_ = nullptr;
+    QAction* mnuDrive_ = nullptr;
+    QAction* mnuOptionsNumLock_ = nullptr;
+    QAction* mnuOptionsPrintDOS_ = nullptr;
+    QAction* mnuHelpAbout_ = nullptr;
+    QTimer timNumLock_;
+};
+
+} // namespace qvoj
