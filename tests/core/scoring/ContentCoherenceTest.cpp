@@ -1,0 +1,394 @@
+// The shipped test content (question bank, scoring tables, report texts) must be one coherent
+// instrument: the lists name items that score on their scale, the keys reward the problem
+// answer and never the favourable one, and the built-in and opposite records land where a
+// clinician expects them.
+#include "clients/ClientFile.h"
+#include "clients/ClientRecord.h"
+#include "scoring/ReportWriter.h"
+#include "scoring/ScoringEngine.h"
+#include "scoring/ScoringTables.h"
+#include "shell/FileSystem.h"
+#include "shell/ProgramPaths.h"
+#include "shell/Text.h"
+#include "testing/QuestionBank.h"
+#include "testing/TestSpec.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qvoj {
+namespace {
+
+const std::string kDataDir = QVOJ_SOURCE_DIR "/data";
+const std::string kBankPath = QVOJ_PROGRAM_DIR "/QVOJ.mdb";
+
+const ScoringData& shippedData() {
+    static const ScoringData data = LoadScoringTables(ProgramPaths(kDataDir), systemFileSystem());
+    return data;
+}
+const ScoringTables& tables() {
+    return shippedData().tables;
+}
+
+int blockOf(int item) {
+    if (item <= 50)
+        return 1;
+    if (item <= 97)
+        return 2;
+    if (item <= 130)
+        return 3;
+    if (item <= 140)
+        return 4;
+    return 5;
+}
+int positionInBlock(int item) {
+    static constexpr int kBlockStart[] = {0, 1, 51, 98, 131, 141};
+    return item - kBlockStart[blockOf(item)] + 1;
+}
+int points(int item, int code) {
+    const std::string& key = tables().ScoringKey[blockOf(item)][code];
+    const auto p = static_cast<std::size_t>(positionInBlock(item) - 1);
+    if (p >= key.size() || key[p] < '0' || key[p] > '9')
+        return 0;
+    return key[p] - '0';
+}
+int maxPoints(int item) {
+    int best = 0;
+    for (int code = 0; code <= kMaxAnswerCode[sectionOf(item)]; ++code)
+        best = std::max(best, points(item, code));
+    return best;
+}
+bool onScale(int scale, int item) {
+    const auto& list = tables().ScaleItems[scale];
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+int nonDeviantCode(int item) {
+    return kNonDeviantAnswers[static_cast<std::size_t>(item - 1)] - '0';
+}
+
+// The exact opposite of the built-in record: True and False swapped, frequencies mirrored,
+// every program wanted, the least favourable situation on section 4.
+std::string oppositeAnswers() {
+    std::string answers(kNonDeviantAnswers);
+    for (int item = 1; item <= kItems; ++item) {
+        char& c = answers[static_cast<std::size_t>(item - 1)];
+        switch (sectionOf(item)) {
+        case 1:
+            c = c == '1' ? '2' : '1';
+            break;
+        case 2:
+            c = static_cast<char>('5' - (c - '0'));
+            break;
+        default:
+            c = '1';
+            break;
+        }
+    }
+    return answers;
+}
+
+ClientRecord recordWith(std::string_view answers, int gender, int race) {
+    ClientRecord record;
+    FillNonDeviantRecord(record, "03/14/2026");
+    record.set(Field::Answers, answers);
+    record.set(Field::Gender, std::to_string(gender));
+    record.set(Field::Race, std::to_string(race));
+    return record;
+}
+
+void setCourt(ClientRecord& record) {
+    record.set(Field::AlcoholArrests, "2");
+    record.set(Field::DrugArrests, "3");
+    record.set(Field::DVArrests, "1");
+    record.set(Field::Assaults, "2");
+    record.set(Field::JuvHearings, "3");
+    record.set(Field::Detention, "2");
+    record.set(Field::Probation, "2");
+}
+
+// Male and female norms in each ethnicity group (1 Caucasian, 2 Black, 3 Hispanic, 5 another
+// ethnicity, scored on group 1).
+const std::vector<std::pair<int, int>> kNormCases = {{1, 1}, {1, 2}, {1, 3}, {1, 5},
+                                                     {2, 1}, {2, 2}, {2, 3}, {2, 5}};
+
+ScoreResult score(const ClientRecord& record) {
+    return ScoreClient(PrepareClientForScoring(record, 1), tables());
+}
+
+// ---------------------------------------------------------------------------------------
+// Question bank
+
+TEST(ContentCoherence, BothLanguageTablesHoldEveryItemInTheFormatOfItsSection) {
+    const QuestionBank bank(kBankPath);
+    ASSERT_EQ(bank.languages(), (std::vector<std::string>{"English", "Spanish"}));
+    const QuestionTable english = bank.readTable("English");
+    const QuestionTable spanish = bank.readTable("Spanish");
+    ASSERT_EQ(english.rowCount(), kItems);
+    ASSERT_EQ(spanish.rowCount(), kItems);
+
+    const AnswerType sectionType[] = {AnswerType::TrueFalse, AnswerType::TrueFalse,
+                                      AnswerType::Frequency4, AnswerType::YesNo,
+                                      AnswerType::Numbered4};
+    const char* answerField[] = {"", "ANSWER1", "ANSWER2", "ANSWER3", "ANSWER4", "ANSWER5"};
+    const char* audioField[] = {
+        "", "ChoiceAudio1", "ChoiceAudio2", "ChoiceAudio3", "ChoiceAudio4", "ChoiceAudio5"};
+    for (int item = 1; item <= kItems; ++item) {
+        SCOPED_TRACE("item " + std::to_string(item));
+        const int row = item - 1;
+        const AnswerType type = DeriveAnswerType(english.field(row, "ANSWER2"));
+        EXPECT_EQ(type, sectionType[sectionOf(item)]);
+        for (const QuestionTable* table : {&english, &spanish}) {
+            EXPECT_EQ(table->field(row, "ID"), std::to_string(item)) << table->name();
+            EXPECT_FALSE(table->field(row, "TestQuestion").empty()) << table->name();
+            EXPECT_FALSE(table->field(row, "QuestionAudio").empty()) << table->name();
+            for (int k = 1; k <= 5; ++k) {
+                const bool offered = k <= choiceCount(type);
+                EXPECT_EQ(table->field(row, answerField[k]).empty(), !offered)
+                    << table->name() << " " << answerField[k];
+                EXPECT_EQ(table->field(row, audioField[k]).empty(), !offered)
+                    << table->name() << " " << audioField[k];
+            }
+        }
+    }
+}
+
+TEST(ContentCoherence, CommonAnswersReadTheSameInEveryItemOfASection) {
+    const QuestionBank bank(kBankPath);
+    struct Case {
+        const char* table;
+        int section;
+        std::vector<std::string> answers; // UTF-8
+    };
+    const std::vector<Case> cases = {
+        {"English", 1, {"True", "False"}},
+        {"English", 2, {"Rare or Never", "Sometimes", "Often", "Very Often"}},
+        {"English", 3, {"Yes", "No"}},
+        {"Spanish", 1, {"Cierto", "Falso"}},
+        {"Spanish", 2, {"Raro o Nunca", "Hay veces", "Frecuente", "Muy frecuente"}},
+        {"Spanish", 3, {"S\u00ed", "No"}},
+    };
+    for (const Case& c : cases) {
+        const QuestionTable table = bank.readTable(c.table);
+        for (int item = firstItemOf(c.section); item <= lastItemOf(c.section); ++item)
+            for (std::size_t k = 0; k < c.answers.size(); ++k)
+                EXPECT_EQ(fromSingleByte(table.field(item - 1, "ANSWER" + std::to_string(k + 1))),
+                          c.answers[k])
+                    << c.table << " item " << item;
+    }
+}
+
+TEST(ContentCoherence, SpanishSourceUsesOnlyCharactersOfTheSingleByteSet) {
+    const std::string source = systemFileSystem().readAll(kDataDir + "/questions/Spanish.tsv");
+    const std::string converted = toSingleByte(source);
+    // A character without a single-byte form would have become "?".
+    EXPECT_EQ(std::count(converted.begin(), converted.end(), '?'),
+              std::count(source.begin(), source.end(), '?'));
+    EXPECT_NE(converted.find("\xF1"), std::string::npos) << "expected at least one n with tilde";
+}
+
+// ---------------------------------------------------------------------------------------
+// Scoring tables
+
+TEST(ContentCoherence, ScaleItemsEarnPointsOnlyForTheProblemAnswer) {
+    std::set<int> scored;
+    for (int scale = kTruthfulness; scale <= kViolence; ++scale) {
+        const auto& list = tables().ScaleItems[scale];
+        EXPECT_LE(list.size(), static_cast<std::size_t>(kMaxScaleItems));
+        for (int item : list) {
+            SCOPED_TRACE("scale " + std::to_string(scale) + " item " + std::to_string(item));
+            EXPECT_EQ(points(item, 0), 0) << "an unanswered item earns nothing";
+            EXPECT_EQ(points(item, nonDeviantCode(item)), 0)
+                << "the favourable answer earns nothing";
+            EXPECT_GT(maxPoints(item), 0) << "a listed item can earn points";
+            EXPECT_LE(maxPoints(item), 3);
+            scored.insert(item);
+        }
+    }
+    // Every true/false statement belongs to a scale; programs are never scored; STRESS COPING's
+    // two sets are scored by their ratio, not by the keys.
+    for (int item = 1; item <= kSectionEnd[1]; ++item)
+        EXPECT_TRUE(scored.count(item)) << "item " << item << " is on no scale";
+    for (int item = firstItemOf(3); item <= lastItemOf(3); ++item)
+        EXPECT_EQ(maxPoints(item), 0) << "item " << item;
+    for (int item = firstItemOf(2); item <= 127; ++item)
+        EXPECT_FALSE(scored.count(item)) << "item " << item;
+}
+
+TEST(ContentCoherence, ReportAndFloorPositionsNameItemsOfTheirScale) {
+    struct Slice {
+        const char* what;
+        const std::array<int, 58>* list;
+        int first, last, scale, minPoints;
+    };
+    const std::vector<Slice> slices = {
+        {"report ALCOHOL", &tables().ReportItems, 1, 12, kAlcohol, 1},
+        {"report DRUGS", &tables().ReportItems, 13, 25, kDrugs, 1},
+        {"report DOMESTIC VIOLENCE", &tables().ReportItems, 26, 37, kViolence, 1},
+        {"report CONTROL", &tables().ReportItems, 38, 44, kControl, 1},
+        {"floor ALCOHOL", &tables().FloorItems, 1, 14, kAlcohol, 2},
+        {"floor CONTROL", &tables().FloorItems, 15, 23, kControl, 2},
+        {"floor DRUGS", &tables().FloorItems, 24, 38, kDrugs, 2},
+        {"floor VIOLENCE", &tables().FloorItems, 39, 57, kViolence, 2},
+    };
+    for (const Slice& s : slices) {
+        std::set<int> seen;
+        for (int p = s.first; p <= s.last; ++p) {
+            const int item = (*s.list)[static_cast<std::size_t>(p)];
+            EXPECT_TRUE(onScale(s.scale, item)) << s.what << " position " << p << " item " << item;
+            // A floor item that can never earn 2 or 3 points would never count.
+            EXPECT_GE(maxPoints(item), s.minPoints) << s.what << " position " << p;
+            EXPECT_TRUE(seen.insert(item).second) << s.what << " repeats item " << item;
+        }
+    }
+    // Positions 45-57 are read but not printed; they still name scored items.
+    for (int p = 45; p <= kReportItemCount; ++p)
+        EXPECT_GT(maxPoints(tables().ReportItems[static_cast<std::size_t>(p)]), 0) << p;
+}
+
+TEST(ContentCoherence, NormTablesRiseWithTheRawScoreAndCoverEveryAttainableScore) {
+    const int courtPoints[] = {0, 0, 4, 0, 4, 30};
+    for (int scale = kTruthfulness; scale <= kViolence; ++scale) {
+        int attainable = 0;
+        for (int item : tables().ScaleItems[scale])
+            attainable += maxPoints(item);
+        if (scale != kTruthfulness) {
+            int correction = 0;
+            for (int band = 1; band <= kTruthBands; ++band)
+                correction = std::max(correction, tables().TruthCorrection[scale][band]);
+            attainable += courtPoints[scale] + correction;
+        }
+        for (int g = 1; g <= kNormGenders; ++g)
+            for (int h = 1; h <= kNormGroups; ++h) {
+                SCOPED_TRACE("scale " + std::to_string(scale) + " norms " + std::to_string(g) +
+                             "/" + std::to_string(h));
+                const NormGroup& norms = tables().Norms[g][h];
+                EXPECT_GE(norms.NormMax[scale], attainable);
+                for (int raw = 1; raw <= norms.NormMax[scale]; ++raw) {
+                    EXPECT_GE(norms.NormTable[scale][raw], norms.NormTable[scale][raw - 1]) << raw;
+                    EXPECT_LE(norms.NormTable[scale][raw], 99) << raw;
+                }
+            }
+    }
+}
+
+TEST(ContentCoherence, StressTablesBracketEveryRatioAndRankGoodCopingLow) {
+    const auto& thr = tables().StressThreshold;
+    EXPECT_LT(thr[1], 15);
+    EXPECT_GE(thr[kStressThresholds], 240);
+    for (int k = 2; k <= kStressThresholds; ++k)
+        EXPECT_GT(thr[k], thr[k - 1]) << k;
+    for (int g = 1; g <= kNormGenders; ++g)
+        for (int h = 1; h <= kNormGroups; ++h) {
+            const auto& norm = tables().Norms[g][h].StressNorm;
+            for (int k = 2; k <= kStressIntervals; ++k)
+                EXPECT_LE(norm[k], norm[k - 1]) << "norms " << g << "/" << h << " interval " << k;
+            EXPECT_GE(norm[1], 90) << "the least coping is high risk";
+            EXPECT_LT(norm[kStressIntervals], 10) << "the best coping is low risk";
+        }
+    // A guarded client's claimed coping must not be scored better than it is.
+    for (int band = 1; band <= kTruthBands; ++band)
+        EXPECT_LE(tables().TruthCorrection[kStressCoping][band], 0) << band;
+}
+
+// ---------------------------------------------------------------------------------------
+// Report texts
+
+// Statements and answer texts stand in two columns, the left one from column 8 with the right
+// one at column 44: at most 35 characters keep a blank between them.
+TEST(ContentCoherence, ReportTextsFitTheirColumns) {
+    const ReportTexts& texts = shippedData().texts;
+    EXPECT_EQ(texts.RangeName,
+              (std::array<std::string, 5>{"", "LOW", "MEDIUM", "PROBLEM", "MAXIMUM"}));
+    for (int i = 1; i <= 44; ++i) {
+        EXPECT_FALSE(texts.ItemStatement[i].empty()) << "statement " << i;
+        EXPECT_LE(texts.ItemStatement[i].size(), 35u) << texts.ItemStatement[i];
+    }
+    for (int i = 45; i <= kItemStatementCount; ++i) {
+        EXPECT_FALSE(texts.ItemStatement[i].empty()) << "treatment need " << i;
+        EXPECT_LE(texts.ItemStatement[i].size(), 73u) << texts.ItemStatement[i];
+    }
+    for (int i = 1; i <= kChoiceTextCount; ++i) {
+        EXPECT_FALSE(texts.ChoiceText[i].empty()) << "answer text " << i;
+        EXPECT_LE(texts.ChoiceText[i].size(), 35u) << texts.ChoiceText[i];
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Whole records
+
+TEST(ContentCoherence, BuiltInNonDeviantRecordIsValidAndLowOnEveryScale) {
+    for (const auto& [gender, race] : kNormCases) {
+        SCOPED_TRACE("gender " + std::to_string(gender) + " race " + std::to_string(race));
+        const ScoreResult r = score(recordWith(kNonDeviantAnswers, gender, race));
+        EXPECT_FALSE(r.InvalidTest);
+        EXPECT_TRUE(r.ambiguous.empty());
+        for (int scale = kTruthfulness; scale <= kViolence; ++scale)
+            EXPECT_EQ(r.RawScore[scale], 0) << "scale " << scale << " earned points";
+        for (int scale = kTruthfulness; scale <= kStressCoping; ++scale)
+            EXPECT_LT(r.Percentile[scale], 40) << "scale " << scale;
+    }
+}
+
+TEST(ContentCoherence, OppositeRecordWithCourtHistoryIsValidAndHighOnProblemScales) {
+    for (const auto& [gender, race] : kNormCases) {
+        SCOPED_TRACE("gender " + std::to_string(gender) + " race " + std::to_string(race));
+        ClientRecord record = recordWith(oppositeAnswers(), gender, race);
+        setCourt(record);
+        const ScoreResult r = score(record);
+        EXPECT_FALSE(r.InvalidTest);
+        EXPECT_LT(r.Percentile[kTruthfulness], 95);
+        EXPECT_TRUE(r.ambiguous.empty());
+        for (int scale : {kAlcohol, kControl, kDrugs, kViolence, kStressCoping})
+            EXPECT_GE(r.Percentile[scale], 70) << "scale " << scale;
+    }
+}
+
+TEST(ContentCoherence, ReportOfTheOppositeRecordListsEverySignificantStatement) {
+    ClientRecord record = recordWith(oppositeAnswers(), 1, 1);
+    setCourt(record);
+    const ScoringInput in = PrepareClientForScoring(record, 1);
+    const ScoreResult r = ScoreClient(in, tables());
+    const std::string report =
+        ComposeReport(shippedData(), in, r, ReportOptions{}, systemFileSystem());
+    const ReportTexts& texts = shippedData().texts;
+    for (int i = 1; i <= kItemStatementCount; ++i)
+        EXPECT_NE(report.find(texts.ItemStatement[i]), std::string::npos) << texts.ItemStatement[i];
+    for (int item = 141; item <= 149; ++item)
+        EXPECT_NE(report.find(texts.ChoiceText[(item - 141) * 4 + 1]), std::string::npos) << item;
+    EXPECT_EQ(report.find("Lack of items may be deceptive."), std::string::npos);
+}
+
+TEST(ContentCoherence, ReportOfTheNonDeviantRecordListsNoProblem) {
+    const ClientRecord record = recordWith(kNonDeviantAnswers, 1, 1);
+    const ScoringInput in = PrepareClientForScoring(record, 1);
+    const ScoreResult r = ScoreClient(in, tables());
+    const std::string report =
+        ComposeReport(shippedData(), in, r, ReportOptions{}, systemFileSystem());
+    for (int i = 1; i <= 44; ++i)
+        EXPECT_EQ(report.find(shippedData().texts.ItemStatement[i]), std::string::npos)
+            << shippedData().texts.ItemStatement[i];
+    EXPECT_NE(report.find("No treatment needs selected."), std::string::npos);
+    for (int item = 141; item <= 149; ++item)
+        EXPECT_NE(report.find(shippedData().texts.ChoiceText[(item - 141) * 4 + 4]),
+                  std::string::npos)
+            << item;
+}
+
+// A client who admits weekend drinking and nothing else: the alcohol scale separates them from
+// the problem-free record without reaching the problem range, and no other scale moves.
+TEST(ContentCoherence, WeekendDrinkerScoresMediumOnAlcoholOnly) {
+    std::string answers(kNonDeviantAnswers);
+    for (int item : {2, 13, 49, 58})
+        answers[static_cast<std::size_t>(item - 1)] = '1';
+    const ScoreResult r = score(recordWith(answers, 1, 1));
+    EXPECT_EQ(RiskRange(r.Percentile[kAlcohol]), 2);
+    for (int scale : {kTruthfulness, kControl, kDrugs, kViolence, kStressCoping})
+        EXPECT_EQ(RiskRange(r.Percentile[scale]), 1) << "scale " << scale;
+}
+
+} // namespace
+} // namespace qvoj
