@@ -78,6 +78,31 @@ TEST_F(GoldenReport, SummaryPageFollowsTheFullReport) {
     EXPECT_TRUE(expected == actual) << firstDifference(expected, actual);
 }
 
+// Cases of our own: court floors and flags, a scale not scored, the minimum-score note, a
+// TRUTHFULNESS percentile from 90 to 94, the summary page of a client with court floors.
+TEST(GoldenReportCases, CourtFloorsOmittedScalesAndHighTruthfulness) {
+    const std::string dir = std::string(QVOJ_FIXTURE_DIR) + "/scoring-cases";
+    test::TempDir out;
+    ProgramState state(ProgramPaths(dir + "/program", out.path()));
+    state.ClientFilePath = dir + "/data/DATA401.QVJ";
+    LoadClientFile(state);
+    ASSERT_EQ(state.ClientCount, 3);
+    struct Case {
+        int client;
+        bool summary;
+        const char* expected;
+    };
+    for (const Case& c : {Case{1, false, "REPORT_1.PRN"}, Case{2, false, "REPORT_2.PRN"},
+                          Case{3, false, "REPORT_3.PRN"}, Case{2, true, "REPORT_2_summary.PRN"}}) {
+        SCOPED_TRACE(c.expected);
+        state.CurrentClient = c.client;
+        ScoreAndReport(state, ReportOptions{.summaryPage = c.summary});
+        const std::string expected = readFile(dir + "/expected/" + c.expected);
+        const std::string actual = out.read("REPORT.PRN");
+        EXPECT_TRUE(expected == actual) << firstDifference(expected, actual);
+    }
+}
+
 // The integers of `"key": [a, b, ...]` in a one-line JSON object.
 std::vector<int> jsonArray(const std::string& json, const std::string& key) {
     const std::size_t at = json.find("\"" + key + "\": [");
