@@ -43,13 +43,12 @@ void DelimitedReader::fail(const std::string& message) const {
     throw ScoringError(fileName_ + ", line " + std::to_string(lineAt(mark_)) + ": " + message);
 }
 
-void DelimitedReader::failEnd(std::string_view what) const {
+void DelimitedReader::failEnd(const Describe& what) const {
     int lines = lineAt(bytes_.size());
     if (!bytes_.empty() && isLineEndChar(bytes_.back()))
         --lines;
-    throw ScoringError(fileName_ + " ends too early: " + std::string(what) +
-                       " is missing (the file has " + std::to_string(lines) +
-                       (lines == 1 ? " line)" : " lines)"));
+    throw ScoringError(fileName_ + " ends too early: " + what() + " is missing (the file has " +
+                       std::to_string(lines) + (lines == 1 ? " line)" : " lines)"));
 }
 
 void DelimitedReader::consumeLineEnd() {
@@ -64,7 +63,7 @@ void DelimitedReader::consumeLineEnd() {
     }
 }
 
-std::string DelimitedReader::readValue(std::string_view what) {
+std::string DelimitedReader::readValue(Describe what) {
     while (pos_ < bytes_.size() && (isBlank(bytes_[pos_]) || isLineEndChar(bytes_[pos_]))) {
         if (isBlank(bytes_[pos_]))
             ++pos_;
@@ -105,7 +104,7 @@ std::string DelimitedReader::readValue(std::string_view what) {
     return value;
 }
 
-int DelimitedReader::readInt(std::string_view what, int low, int high) {
+int DelimitedReader::readInt(Describe what, int low, int high) {
     const std::string v = readValue(what);
     int n = 0;
     const char* first = v.data();
@@ -114,14 +113,14 @@ int DelimitedReader::readInt(std::string_view what, int low, int high) {
         ++first;
     const auto [ptr, ec] = std::from_chars(first, last, n);
     if (v.empty() || ptr != last || ec != std::errc())
-        fail(std::string(what) + ": a whole number was expected, found " + shown(v));
+        fail(what() + ": a whole number was expected, found " + shown(v));
     if (n < low || n > high)
-        fail(std::string(what) + ": " + std::to_string(n) + " is outside " + std::to_string(low) +
-             " to " + std::to_string(high));
+        fail(what() + ": " + std::to_string(n) + " is outside " + std::to_string(low) + " to " +
+             std::to_string(high));
     return n;
 }
 
-std::string DelimitedReader::readLine(std::string_view what) {
+std::string DelimitedReader::readLine(Describe what) {
     if (pos_ >= bytes_.size())
         failEnd(what);
     mark_ = pos_;

@@ -7,8 +7,28 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace qvoj {
+
+// What a value is, for a message: a fixed text, or a function that builds the text only when
+// a message is needed (the tables hold a few thousand values, and naming each one up front
+// would cost more than reading it).
+class Describe {
+public:
+    Describe(const char* text) : text_(text) {}
+    Describe(const std::string& text) : text_(text) {}
+    template <typename F>
+    requires std::is_invocable_r_v<std::string, const F&> Describe(const F& f)
+        : object_(&f), call_([](const void* o) { return (*static_cast<const F*>(o))(); }) {}
+
+    std::string operator()() const { return call_ ? call_(object_) : std::string(text_); }
+
+private:
+    std::string_view text_;
+    const void* object_ = nullptr;
+    std::string (*call_)(const void*) = nullptr;
+};
 
 class DelimitedReader {
 public:
@@ -18,12 +38,12 @@ public:
 
     // The next value. Blank lines before it are passed over. `what` names the value for the
     // message when the file ends before it.
-    std::string readValue(std::string_view what);
+    std::string readValue(Describe what);
     // The next value as a 16-bit signed whole number, in [low, high].
-    int readInt(std::string_view what, int low = -32768, int high = 32767);
+    int readInt(Describe what, int low = -32768, int high = 32767);
     // The rest of the current line, without its line end.
-    std::string readLine(std::string_view what);
-    void skipLine(std::string_view what) { readLine(what); }
+    std::string readLine(Describe what);
+    void skipLine(Describe what) { readLine(what); }
 
     // Line number (1-based) of the read position, for messages.
     int lineNumber() const { return lineAt(pos_); }
@@ -35,7 +55,7 @@ public:
 private:
     int lineAt(std::size_t pos) const;
     void consumeLineEnd();
-    [[noreturn]] void failEnd(std::string_view what) const;
+    [[noreturn]] void failEnd(const Describe& what) const;
 
     std::string_view bytes_;
     std::string fileName_;

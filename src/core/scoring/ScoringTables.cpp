@@ -31,67 +31,88 @@ ScoringTables ParseScoringTables(std::string_view bytes, const std::string& file
 
     in.skipLine("the caption line before the report items");
     for (int i = 1; i <= kReportItemCount; ++i) {
-        const std::string what =
-            "report item " + to_string(i) + " of " + to_string(kReportItemCount);
+        const auto what = [&] {
+            return "report item " + to_string(i) + " of " + to_string(kReportItemCount);
+        };
         t.ReportItems[i] = i <= kReportItemsUsed ? in.readInt(what, 1, kItems) : in.readInt(what);
     }
 
     in.skipLine("the caption line before the scoring keys");
     for (int b = 1; b <= kKeyBlocks; ++b)
         for (int code = 0; code <= kBlockMaxCode[b]; ++code)
-            t.ScoringKey[b][code] = in.readValue("the scoring key of block " + to_string(b) +
-                                                 ", answer code " + to_string(code));
+            t.ScoringKey[b][code] = in.readValue([&] {
+                return "the scoring key of block " + to_string(b) + ", answer code " +
+                       to_string(code);
+            });
 
     for (int g = 1; g <= kNormGenders; ++g)
         for (int h = 1; h <= kNormGroups; ++h) {
             NormGroup& n = t.Norms[g][h];
-            in.skipLine("the caption line of the norms of " + groupName(g, h));
+            in.skipLine([&] { return "the caption line of the norms of " + groupName(g, h); });
             for (int s = 1; s <= kItemScaleCount; ++s) {
-                const std::string table =
-                    "the norms of " + groupName(g, h) + ", " + std::string(kScales[s].name);
-                n.NormMax[s] = in.readInt("the highest raw score of " + table, 0, kMaxNormRaw);
+                const auto table = [&] {
+                    return "the norms of " + groupName(g, h) + ", " + std::string(kScales[s].name);
+                };
+                n.NormMax[s] = in.readInt([&] { return "the highest raw score of " + table(); }, 0,
+                                          kMaxNormRaw);
                 for (int raw = 1; raw <= n.NormMax[s]; ++raw)
                     n.NormTable[s][raw] = in.readInt(
-                        "the percentile of raw score " + to_string(raw) + " in " + table, 0, 99);
+                        [&] {
+                            return "the percentile of raw score " + to_string(raw) + " in " +
+                                   table();
+                        },
+                        0, 99);
             }
         }
 
     in.skipLine("the caption line before the STRESS COPING thresholds");
     for (int k = 1; k <= kStressThresholds; ++k)
-        t.StressThreshold[k] = in.readInt("STRESS COPING threshold " + to_string(k) + " of " +
-                                          to_string(kStressThresholds));
+        t.StressThreshold[k] = in.readInt([&] {
+            return "STRESS COPING threshold " + to_string(k) + " of " +
+                   to_string(kStressThresholds);
+        });
 
     for (int g = 1; g <= kNormGenders; ++g)
         for (int h = 1; h <= kNormGroups; ++h) {
-            in.skipLine("the caption line of the STRESS COPING norms of " + groupName(g, h));
+            in.skipLine([&] {
+                return "the caption line of the STRESS COPING norms of " + groupName(g, h);
+            });
             for (int k = 1; k <= kStressIntervals; ++k)
-                t.Norms[g][h].StressNorm[k] =
-                    in.readInt("STRESS COPING percentile " + to_string(k) + " of " +
-                                   to_string(kStressIntervals) + " for " + groupName(g, h),
-                               0, 99);
+                t.Norms[g][h].StressNorm[k] = in.readInt(
+                    [&] {
+                        return "STRESS COPING percentile " + to_string(k) + " of " +
+                               to_string(kStressIntervals) + " for " + groupName(g, h);
+                    },
+                    0, 99);
         }
 
     for (int s = 1; s <= kItemScaleCount; ++s) {
         const std::string scale(kScales[s].name);
-        in.skipLine("the caption line before the items of " + scale);
-        const int count = in.readInt("the number of items of " + scale, 0, kMaxScaleItems);
+        in.skipLine([&] { return "the caption line before the items of " + scale; });
+        const int count =
+            in.readInt([&] { return "the number of items of " + scale; }, 0, kMaxScaleItems);
         t.ScaleItems[s].resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
             t.ScaleItems[s][static_cast<std::size_t>(i)] = in.readInt(
-                "item " + to_string(i + 1) + " of " + to_string(count) + " of " + scale, 1, kItems);
+                [&] {
+                    return "item " + to_string(i + 1) + " of " + to_string(count) + " of " + scale;
+                },
+                1, kItems);
     }
 
     in.skipLine("the caption line before the floor items");
     for (int i = 1; i <= kFloorItemCount; ++i)
         t.FloorItems[i] = in.readInt(
-            "floor item " + to_string(i) + " of " + to_string(kFloorItemCount), 1, kItems);
+            [&] { return "floor item " + to_string(i) + " of " + to_string(kFloorItemCount); }, 1,
+            kItems);
 
     in.skipLine("the caption line before the truthfulness corrections");
     for (int s = kAlcohol; s <= kStressCoping; ++s)
         for (int b = 1; b <= kTruthBands; ++b)
-            t.TruthCorrection[s][b] =
-                in.readInt("the truthfulness correction of " + std::string(kScales[s].name) +
-                           ", band " + to_string(b));
+            t.TruthCorrection[s][b] = in.readInt([&] {
+                return "the truthfulness correction of " + std::string(kScales[s].name) +
+                       ", band " + to_string(b);
+            });
     return t;
 }
 
@@ -101,17 +122,20 @@ ReportTexts ParseReportTexts(std::string_view bytes, const std::string& fileName
     // The label texts of the client fields come first; the report prints the program's own
     // label tables, so these are read only to get past them.
     for (int i = 1; i <= 21; ++i)
-        in.readValue("label text " + to_string(i) + " of 21");
+        in.readValue([&] { return "label text " + to_string(i) + " of 21"; });
     for (int r = 1; r <= 4; ++r)
-        t.RangeName[r] = in.readValue("range name " + to_string(r) + " of 4");
+        t.RangeName[r] = in.readValue([&] { return "range name " + to_string(r) + " of 4"; });
     for (int i = 1; i <= 44; ++i)
-        t.ItemStatement[i] = in.readLine("significant-item statement " + to_string(i) + " of 44");
+        t.ItemStatement[i] =
+            in.readLine([&] { return "significant-item statement " + to_string(i) + " of 44"; });
     for (int i = 1; i <= kChoiceTextCount; ++i)
-        t.ChoiceText[i] = in.readLine("multiple-choice answer text " + to_string(i) + " of " +
-                                      to_string(kChoiceTextCount));
+        t.ChoiceText[i] = in.readLine([&] {
+            return "multiple-choice answer text " + to_string(i) + " of " +
+                   to_string(kChoiceTextCount);
+        });
     for (int i = 45; i <= kItemStatementCount; ++i)
         t.ItemStatement[i] =
-            in.readLine("treatment-need statement " + to_string(i - 44) + " of 10");
+            in.readLine([&] { return "treatment-need statement " + to_string(i - 44) + " of 10"; });
     return t;
 }
 
