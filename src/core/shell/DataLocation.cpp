@@ -101,7 +101,8 @@ std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::st
             throw;
         }
         // Loaded means adopted, even when the write test then fails: the user may unprotect
-        // the disk and carry on with it.
+        // the disk and carry on with it. Either way the menu's list shows another table now.
+        state.RefreshNames = true;
         writeTest(*state.files, state.DataPath);
     } catch (const ClientFileRefused& e) {
         return LocationError{LocationFailure::Refused, 0, shown(e.what())};

@@ -28,8 +28,9 @@ struct LocationError {
 // loads the client file, then proves the location writable by creating and deleting
 // "checkWriteTest" (never left behind). Returns the failure, or nothing on success.
 // The paths and the table change together, and only when the client file loaded; a write
-// test that fails after that leaves the location adopted. An empty location and a bare
-// drive designator ("a:") name no folder and fail as CannotRead without touching any file.
+// test that fails after that leaves the location adopted. Adopting sets RefreshNames. An
+// empty location and a bare drive designator ("a:") name no folder and fail as CannotRead
+// without touching any file.
 std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::string& location);
 
 // What ChooseDataLocation needs from the screens.

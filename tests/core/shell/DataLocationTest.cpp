@@ -184,6 +184,7 @@ TEST(ChooseDataLocation, WriteProtectedCancelKeepsTheLoadedFolderButForgetsIt) {
     EXPECT_EQ(f.ui.log, (std::vector<std::string>{"drive?", kWriteProtected, kWriteProtected}));
     EXPECT_EQ(f.state.DataPath, f.data.path());
     EXPECT_EQ(f.state.ClientCount, 3);
+    EXPECT_TRUE(f.state.RefreshNames); // the menu must show the new table all the same
     EXPECT_FALSE(f.remembered());
     EXPECT_FALSE(f.writeTestLeftBehind());
 }
@@ -243,6 +244,7 @@ TEST(OpenDataLocation, FailuresAreToldApartByKind) {
         // Nothing of a location that did not load is adopted.
         EXPECT_EQ(f.state.DataPath, "");
         EXPECT_EQ(f.state.ClientFilePath, "");
+        EXPECT_FALSE(f.state.RefreshNames);
     }
 }
 
