@@ -86,6 +86,32 @@ constexpr int kOmittedItemsText = 1, kTooManyTrueText = 2;
 // A scale with more than four items left out is not scored on the report.
 constexpr int kNotScoredOmitted = 4;
 
+// The lines of a text file, one at a time, without their line ends (CR LF, LF or CR).
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view bytes) : bytes_(bytes) {}
+    bool next(std::string_view& line) {
+        if (pos_ >= bytes_.size())
+            return false;
+        std::size_t end = pos_;
+        while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n')
+            ++end;
+        line = bytes_.substr(pos_, end - pos_);
+        ++lineNumber_;
+        if (end < bytes_.size() && bytes_[end] == '\r' && end + 1 < bytes_.size() &&
+            bytes_[end + 1] == '\n')
+            ++end;
+        pos_ = end + 1;
+        return true;
+    }
+    int lineNumber() const { return lineNumber_; }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    int lineNumber_ = 0;
+};
+
 class Report {
 public:
     Report(const ScoringData& data, const ScoringInput& in, const ScoreResult& r,
@@ -158,6 +184,7 @@ private:
 };
 
 std::string Report::write(const ReportOptions& options) {
+    out_.reserve(64 * 1024);
     ReportPage = 1;
     ReportLine = 1;
     endLine();
@@ -577,16 +604,22 @@ void Report::scaleParagraph(int s) {
     ++ReportLine;
 
     const std::string fileName(kScales[s].paragraphFile);
-    const std::vector<std::string> lines = SplitLines(readText(data_.paragraphPaths[s]));
-    const auto keyLine = std::find(lines.begin(), lines.end(), key);
-    if (keyLine == lines.end())
+    const std::string bytes = readText(data_.paragraphPaths[s]);
+    LineCursor lines(bytes);
+    std::string_view line;
+    bool found = false;
+    while (!found && lines.next(line))
+        found = line == key;
+    if (!found)
         throw ScoringError(fileName + ": the paragraph \"" + key + "\" is not in the file");
-    const auto endMark = std::find(keyLine + 1, lines.end(), "END");
-    if (endMark == lines.end())
-        throw ScoringError(fileName + ", line " + std::to_string(keyLine - lines.begin() + 1) +
-                           ": the paragraph \"" + key + "\" has no END line");
-    for (auto it = keyLine + 1; it != endMark; ++it) {
-        indent(8, *it);
+    const int keyLine = lines.lineNumber();
+    for (;;) {
+        if (!lines.next(line))
+            throw ScoringError(fileName + ", line " + std::to_string(keyLine) +
+                               ": the paragraph \"" + key + "\" has no END line");
+        if (line == "END")
+            break;
+        indent(8, line);
         endLine();
         ++ReportLine;
         if (ReportLine == kPageLines)
@@ -608,38 +641,21 @@ void Report::invalidScaleText(int kind) {
 }
 
 void Report::invalidTestText() {
-    const std::vector<std::string> lines = SplitLines(readText(data_.invalidTestPath));
-    const auto endMark = std::find(lines.begin(), lines.end(), "END");
-    if (endMark == lines.end())
-        throw ScoringError(std::string(kInvalidTestFile) + ": the text has no END line");
-    for (auto it = lines.begin(); it != endMark; ++it) {
-        indent(7, *it);
+    const std::string bytes = readText(data_.invalidTestPath);
+    LineCursor lines(bytes);
+    std::string_view line;
+    for (;;) {
+        if (!lines.next(line))
+            throw ScoringError(std::string(kInvalidTestFile) + ": the text has no END line");
+        if (line == "END")
+            break;
+        indent(7, line);
         endLine();
         ++ReportLine;
     }
 }
 
 } // namespace
-
-std::vector<std::string> SplitLines(std::string_view bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        lines.emplace_back(bytes.substr(start, end - start));
-        if (end < bytes.size() && bytes[end] == '\r') {
-            ++end;
-            if (end < bytes.size() && bytes[end] == '\n')
-                ++end;
-        } else if (end < bytes.size()) {
-            ++end;
-        }
-        start = end;
-    }
-    return lines;
-}
 
 std::string ComposeReport(const ScoringData& data, const ScoringInput& in, const ScoreResult& r,
                           const ReportOptions& options, const FileSystem& files) {

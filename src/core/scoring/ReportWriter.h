@@ -10,7 +10,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace qvoj {
 
@@ -30,8 +29,5 @@ struct ReportOptions {
 // or lacks its "END" line.
 std::string ComposeReport(const ScoringData& data, const ScoringInput& in, const ScoreResult& r,
                           const ReportOptions& options, const FileSystem& files);
-
-// The lines of a text file (line ends CR LF, LF or CR), without their line ends.
-std::vector<std::string> SplitLines(std::string_view bytes);
 
 } // namespace qvoj

@@ -1,0 +1,63 @@
+// One scoring run (tables and texts re-read, one client scored, REPORT.PRN written through a
+// temporary file) beside the floor of the same work: reading the same input files and writing
+// a file of the report's size. Run: build/bench/scoring_bench
+#include "clients/ClientFile.h"
+#include "scoring/ScoreAndReport.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+
+namespace {
+
+using namespace qvoj;
+
+const std::string kCase = std::string(QVOJ_SOURCE_DIR) + "/tests/fixtures/report-case";
+
+struct Setup {
+    Setup() : state(ProgramPaths(kCase + "/program", makeOutDir())) {
+        state.ClientFilePath = kCase + "/data/DATA401.QVJ";
+        LoadClientFile(state);
+        state.CurrentClient = 1;
+    }
+    ~Setup() { std::filesystem::remove_all(state.paths.writableDir()); }
+    static std::string makeOutDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "qvoj-bench-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data()))
+            throw std::runtime_error("cannot create a temporary folder");
+        return tmpl;
+    }
+    ProgramState state;
+};
+
+void BM_ScoreAndReport(benchmark::State& st) {
+    Setup s;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(ScoreAndReport(s.state));
+    st.counters["report_bytes"] =
+        static_cast<double>(std::filesystem::file_size(s.state.paths.reportFile()));
+}
+BENCHMARK(BM_ScoreAndReport)->Unit(benchmark::kMicrosecond);
+
+void BM_FloorReadInputsWriteReportSize(benchmark::State& st) {
+    Setup s;
+    ScoreAndReport(s.state);
+    const std::size_t reportSize = std::filesystem::file_size(s.state.paths.reportFile());
+    FileSystem& fs = *s.state.files;
+    std::vector<std::string> inputs = {s.state.paths.programFile(kScoringTablesFile),
+                                       s.state.paths.programFile(kReportTextsFile)};
+    for (int scale = 1; scale <= kScaleCount; ++scale)
+        inputs.push_back(s.state.paths.programFile(std::string(kScales[scale].paragraphFile)));
+    const std::string out = s.state.paths.reportFile();
+    for (auto _ : st) {
+        std::size_t total = 0;
+        for (const std::string& path : inputs)
+            total += fs.readAll(path).size();
+        fs.writeFile(out, std::string(reportSize, 'x'));
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_FloorReadInputsWriteReportSize)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
