@@ -1,0 +1,154 @@
+// qvoj-report as staff and scripts use it: exit codes, messages, reports and JSON scores.
+#include "TempDir.h"
+#include "scoring/ReportWriter.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace qvoj {
+namespace {
+
+const std::string kCase = std::string(QVOJ_FIXTURE_DIR) + "/report-case";
+const std::string kTool = std::string(QVOJ_PROGRAM_DIR) + "/qvoj-report";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// An expected report of the worked example, with this program's own footer lines in place.
+std::string expectedReport(int client) {
+    std::string report = readFile(kCase + "/expected/REPORT_" + std::to_string(client) + ".PRN");
+    for (const auto& [placeholder, ours] :
+         {std::pair<std::string, std::string_view>{"[footer line 1: issuing organisation]",
+                                                   kFooterLine1},
+          {"[footer line 2: software notice]", kFooterLine2}})
+        report.replace(report.find(placeholder), placeholder.size(), ours);
+    return report;
+}
+
+struct ToolRun {
+    int exitCode;
+    std::string out, err;
+};
+
+class ReportCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(kTool))
+            GTEST_SKIP() << kTool << " is not built";
+    }
+
+    ToolRun run(const std::string& args) {
+        const std::string command =
+            "'" + kTool + "' " + args + " >'" + tmp.file("out") + "' 2>'" + tmp.file("err") + "'";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, tmp.read("out"), tmp.read("err")};
+    }
+
+    const std::string caseArgs =
+        "--program-dir '" + kCase + "/program' --data '" + kCase + "/data' ";
+    test::TempDir tmp;
+};
+
+TEST_F(ReportCli, BadUsageExitsWithTwo) {
+    for (const char* args :
+         {"", "--all", "--data x", "--data x --client 1 --all", "--data x --client abc",
+          "--data x --client 0", "--data x --all --frob", "--data"}) {
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_NE(r.err.find("Try 'qvoj-report --help'"), std::string::npos) << args;
+        EXPECT_EQ(r.out, "");
+    }
+    const ToolRun help = run("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--program-dir", "--data", "--client", "--all", "--summary",
+                               "--output", "--scores", "Exit status"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(ReportCli, DataErrorsExitWithOneAndNameTheFile) {
+    struct Case {
+        std::string args, message;
+    };
+    const Case cases[] = {
+        {"--program-dir '" + kCase + "/program' --data '" + tmp.path() + "' --all",
+         "qvoj-report: " + tmp.path() + "/DATA401.QVJ: no client file there\n"},
+        {caseArgs + "--client 9",
+         "qvoj-report: " + kCase + "/data/DATA401.QVJ holds 6 clients; there is no client 9\n"},
+        {"--program-dir '" + tmp.path() + "' --data '" + kCase + "/data' --client 1",
+         "qvoj-report: QVOJB.TXT cannot be read: "},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args;
+        EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST_F(ReportCli, AllReportsToStandardOutputEachOnANewPage) {
+    const ToolRun r = run(caseArgs + "--all --output -");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string expected;
+    for (int client = 1; client <= 6; ++client)
+        expected += (client > 1 ? "\f\r\n" : "") + expectedReport(client);
+    EXPECT_TRUE(r.out == expected);
+}
+
+TEST_F(ReportCli, ReportGoesToTheProgramFolderByDefault) {
+    for (const auto& f : std::filesystem::directory_iterator(kCase + "/program"))
+        std::filesystem::copy_file(f.path(), tmp.file(f.path().filename().string()));
+    const ToolRun r =
+        run("--program-dir '" + tmp.path() + "' --data '" + kCase + "/data' --client 5 --summary");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    // Client 5 is an invalid test: one page, and no summary even when asked for.
+    EXPECT_TRUE(tmp.read("REPORT.PRN") == expectedReport(5));
+}
+
+TEST_F(ReportCli, ScoresArePrintedAsOneJsonObjectPerClient) {
+    const ToolRun r = run(caseArgs + "--all --scores");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 6);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "{\"client\": 1, \"name\": \"Xfjmvfk Rfupl Vfoquekb Tt\", \"valid\": true, "
+              "\"scales\": ["
+              "{\"scale\": \"TRUTHFULNESS\", \"RawScore\": 35, \"OmittedCount\": 0, "
+              "\"DeviantCount\": 22, \"Percentile\": 88, \"RiskRange\": \"PROBLEM\", "
+              "\"CourtFloorFlag\": 0}, "
+              "{\"scale\": \"ALCOHOL\", \"RawScore\": 31, \"OmittedCount\": 0, "
+              "\"DeviantCount\": 18, \"Percentile\": 99, \"RiskRange\": \"MAXIMUM\", "
+              "\"CourtFloorFlag\": 0}, "
+              "{\"scale\": \"CONTROL\", \"RawScore\": 24, \"OmittedCount\": 0, "
+              "\"DeviantCount\": 11, \"Percentile\": 99, \"RiskRange\": \"MAXIMUM\", "
+              "\"CourtFloorFlag\": 0}, "
+              "{\"scale\": \"DRUGS\", \"RawScore\": 38, \"OmittedCount\": 1, "
+              "\"DeviantCount\": 19, \"Percentile\": 92, \"RiskRange\": \"MAXIMUM\", "
+              "\"CourtFloorFlag\": 0}, "
+              "{\"scale\": \"VIOLENCE\", \"RawScore\": 60, \"OmittedCount\": 4, "
+              "\"DeviantCount\": 23, \"Percentile\": 99, \"RiskRange\": \"MAXIMUM\", "
+              "\"CourtFloorFlag\": 0}, "
+              "{\"scale\": \"STRESS COPING\", \"RawScore\": 67, \"OmittedCount\": 1, "
+              "\"DeviantCount\": 0, \"Percentile\": 59, \"RiskRange\": \"MEDIUM\", "
+              "\"CourtFloorFlag\": 0}]}");
+    EXPECT_NE(r.out.find("{\"client\": 5, \"name\": \"Yujd Odr Ephn Hbvlalm\", \"valid\": false"),
+              std::string::npos);
+}
+
+TEST_F(ReportCli, NamesInJsonAreUtf8AndEscaped) {
+    std::string record = readFile(kCase + "/data/DATA401.QVJ").substr(0, 233);
+    const std::string name = "Ann \"Jo\" \\ Caf\xe9";
+    record.replace(0, 25, name + std::string(25 - name.size(), ' '));
+    tmp.write("DATA401.QVJ", record);
+    const ToolRun r = run("--program-dir '" + kCase + "/program' --data '" + tmp.path() +
+                          "' --client 1 --scores --output '" + tmp.file("scores.json") + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string expected = "{\"client\": 1, \"name\": \"Ann \\\"Jo\\\" \\\\ Caf\xc3\xa9\", ";
+    EXPECT_EQ(tmp.read("scores.json").substr(0, expected.size()), expected);
+}
+
+} // namespace
+} // namespace qvoj
