@@ -110,6 +110,7 @@ void frmMainMenu::buildFrame() {
     centralLayout->setContentsMargins(0, 0, 0, 0);
     centralLayout->setSpacing(0);
     stage_ = new QWidget(central);
+    stage_->installEventFilter(this);
     msgPanel_ = new MsgPanel(central);
     centralLayout->addWidget(stage_, 1);
     centralLayout->addWidget(msgPanel_);
@@ -193,11 +194,6 @@ void frmMainMenu::placeFrame() {
     frMainMenu_->move(std::max(0, left), std::max(0, top));
 }
 
-void frmMainMenu::resizeEvent(QResizeEvent* e) {
-    QMainWindow::resizeEvent(e);
-    placeFrame();
-}
-
 void frmMainMenu::setClientFrameLit(bool lit) {
     QPalette frame = fraClient_->palette();
     frame.setColor(QPalette::Window, lit ? kCyan : kBlue);
@@ -210,6 +206,8 @@ void frmMainMenu::setClientFrameLit(bool lit) {
 
 bool frmMainMenu::load() {
     QElapsedTimer splashClock;
+    // Messages of start-up are centred over the window-to-be, so on the screen.
+    CenterForm(this);
 
     // Only the data-location dialogue may stop start-up; any other step that fails is
     // passed over, and what it concerns surfaces where it is used.
@@ -334,6 +332,9 @@ bool frmMainMenu::event(QEvent* e) {
 }
 
 bool frmMainMenu::eventFilter(QObject* watched, QEvent* e) {
+    // The frame keeps its place when the window is resized, not only at activation.
+    if (watched == stage_ && e->type() == QEvent::Resize)
+        placeFrame();
     if (watched == lbNameDisplay_) {
         switch (e->type()) {
         case QEvent::FocusIn:

@@ -1,0 +1,44 @@
+#pragma once
+// A Prompts service for the screen tests: records every message and beep, and answers with the
+// buttons it was told to, in order. With nothing told it answers OK (or Yes), so an
+// unexpected message never blocks a test; the test sees it in `shown`.
+#include "shell/Prompts.h"
+
+#include <QList>
+#include <QQueue>
+#include <functional>
+
+namespace qvoj::test {
+
+class ScriptedPrompts : public Prompts {
+public:
+    struct Message {
+        Icon icon;
+        QString title;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+    };
+
+    QMessageBox::StandardButton message(Icon icon, const QString& title, const QString& text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override;
+    void beep() override { ++beeps; }
+
+    // The next messages are answered with these buttons, first one first.
+    void answer(std::initializer_list<QMessageBox::StandardButton> buttons) {
+        for (auto b : buttons)
+            answers.enqueue(b);
+    }
+
+    // The texts of the messages shown so far.
+    QStringList texts() const;
+
+    QList<Message> shown;
+    QQueue<QMessageBox::StandardButton> answers;
+    int beeps = 0;
+    // Runs at every message, after it was recorded (to look at the screens behind it).
+    std::function<void(const Message&)> onMessage;
+};
+
+} // namespace qvoj::test
