@@ -28,6 +28,9 @@ void WriteFileAtomically(FileSystem& files, const std::string& path, const std::
 }
 
 ScoredClient ScoreAndReport(ProgramState& state, const ReportOptions& options) {
+    // Slot 0 is the current slot of an empty client file; it holds no client to report.
+    if (state.CurrentClient < 1 || state.CurrentClient > kMaxClients)
+        throw ScoringError("No client is selected for the report");
     const ScoringData data = LoadScoringTables(state.paths, *state.files);
     const ScoredClient c = ScoreSlot(state, state.CurrentClient, data.tables);
     const std::string report = ComposeReport(data, c.input, c.result, options, *state.files);

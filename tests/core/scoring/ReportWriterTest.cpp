@@ -161,6 +161,11 @@ TEST_F(ReportRun, InvalidTestWithoutEndInItsTextFails) {
     EXPECT_EQ(errorOfRun(), "INVAL.TXT: the text has no END line");
 }
 
+TEST_F(ReportRun, NoClientSelectedIsAnError) {
+    state.CurrentClient = 0;
+    EXPECT_EQ(errorOfRun(), "No client is selected for the report");
+}
+
 TEST_F(ReportRun, ScoringDoesNotChangeTheStoredRecord) {
     const ClientRecord before = state.ClientRecords[1];
     ScoreAndReport(state);
