@@ -51,6 +51,8 @@ public:
     void toggleNumLock();
     void togglePrintDOS();
     void addNonDeviantClient();
+    // timNumLock's tick: holds Num Lock on while the option is set, stops the timer otherwise.
+    void numLockTick();
 
     // A second start of the program asked for this window.
     void bringToFront();
@@ -78,7 +80,6 @@ private:
     void setClientFrameLit(bool lit);
     void afterLocationChosen(int result);
     void closeOtherScreens();
-    void numLockTick();
     void endProgram();
     void reportError(const QString& text);
     DataLocationUi& dataLocationUi();

@@ -1,0 +1,284 @@
+// The main menu: its list, the choices and their flags, the activation step, the options and
+// the maintenance command. Screens of later parts are scripted through the screen seam.
+#include "shell/Module1.h"
+#include "support/ProgramFixture.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace qvoj;
+using namespace qvoj::test;
+
+namespace {
+
+QColor frameColour(frmMainMenu& menu) {
+    return menu.findChild<QWidget*>(QStringLiteral("fraClient"))->palette().color(QPalette::Window);
+}
+
+QString helpLine(frmMainMenu& menu) {
+    return menu.findChild<QLabel*>(QStringLiteral("MsgPanel"))->text();
+}
+
+QAction* action(frmMainMenu& menu, const char* name) {
+    return menu.findChild<QAction*>(QLatin1String(name));
+}
+
+} // namespace
+
+class MainMenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listShowsOneLinePerClientAndSelectsBySlot() {
+        QStringList names = clientNames(12);
+        names[11] = QStringLiteral("Smith-Jones");
+        Program p(names);
+        QVERIFY(p.start());
+        QCOMPARE(p.lines().size(), 12);
+        QCOMPARE(p.lines().first(), line(1, QStringLiteral("Client 1")));
+        QCOMPARE(p.lines().last(), line(12, QStringLiteral("Smith-Jones")));
+        QVERIFY(!p.choice(0)->isEnabled());
+
+        p.list()->setFocus();
+        QCOMPARE(frameColour(*p.menu), kCyan);
+        QCOMPARE(helpLine(*p.menu),
+                 QStringLiteral("Use up or down arrow keys or mouse to select client."));
+        p.list()->setCurrentRow(11);
+        QCOMPARE(p.state.CurrentClient, 12);
+        QVERIFY(p.choice(0)->isEnabled());
+        p.list()->setCurrentRow(2);
+        QCOMPARE(p.state.CurrentClient, 3);
+
+        p.choice(1)->setFocus();
+        QCOMPARE(frameColour(*p.menu), kBlue);
+        QCOMPARE(helpLine(*p.menu), QStringLiteral("Enter a new client. Test client on computer or "
+                                                   "enter data from answer sheet."));
+    }
+
+    void returningFromAScreenDisablesEditUntilTheListIsUsed() {
+        Program p(clientNames(3));
+        QVERIFY(p.start());
+        p.list()->setFocus();
+        p.list()->setCurrentRow(1);
+        QVERIFY(p.choice(0)->isEnabled());
+
+        p.choice(2)->click(); // "Supervisor Options": not in this version
+        QCOMPARE(p.prompts.texts(), QStringList{Screens::notAvailableText()});
+        QVERIFY(!p.state.ProceedFlag);
+        QVERIFY(p.state.RefreshNames);
+        QVERIFY(!p.choice(0)->isEnabled());
+
+        p.list()->setFocus();
+        QTest::keyClick(p.list(), Qt::Key_Down);
+        QVERIFY(p.choice(0)->isEnabled());
+        const QString selected = p.list()->selectedItems().value(0)->text();
+        QCOMPARE(p.state.CurrentClient, selected.section(QLatin1Char('-'), 0, 0).toInt());
+    }
+
+    void emptyListSendsTheFocusToAddNewClient() {
+        Program p;
+        QVERIFY(p.start());
+        p.list()->addItem(QStringLiteral("left from before"));
+        p.menu->RefreshNameDisplay(); // no clients: the list is left as it is
+        QCOMPARE(p.lines(), QStringList{"left from before"});
+
+        p.choice(3)->setFocus();
+        p.list()->setFocus();
+        QVERIFY(p.choice(1)->hasFocus());
+        QCOMPARE(frameColour(*p.menu), kBlue);
+        QVERIFY(!p.choice(0)->isEnabled());
+    }
+
+    void fullClientFileDisablesAddAndRefusesTheMaintenanceRecord() {
+        Program p(clientNames(kMaxClients));
+        MainMenuOptions options;
+        options.maintenance = true;
+        QVERIFY(p.start(options));
+        QVERIFY(!p.choice(1)->isEnabled());
+        QCOMPARE(p.lines().size(), kMaxClients);
+
+        auto* nonDeviant = p.menu->findChild<QPushButton*>(QStringLiteral("cmdNonDeviant"));
+        QVERIFY(nonDeviant->isVisible());
+        nonDeviant->click();
+        QCOMPARE(p.prompts.shown.size(), 1);
+        QVERIFY(p.prompts.shown[0].text.contains(QStringLiteral("full")));
+        QCOMPARE(p.state.ClientCount, kMaxClients);
+        QCOMPARE(p.dataDir.read(kClientFileName).size(), kMaxClients * kRecordLength);
+    }
+
+    void maintenanceCommandAddsTheNonDeviantClient() {
+        Program p(clientNames(2));
+        MainMenuOptions options;
+        options.maintenance = true;
+        QVERIFY(p.start(options));
+        p.menu->findChild<QPushButton*>(QStringLiteral("cmdNonDeviant"))->click();
+        QVERIFY(p.prompts.shown.isEmpty());
+        QCOMPARE(p.state.ClientCount, 3);
+        QCOMPARE(p.state.CurrentClient, 3);
+        QCOMPARE(p.lines().last(), line(3, QStringLiteral("Nondeviant Test")));
+        const std::string file = p.dataDir.read(kClientFileName);
+        QCOMPARE(file.size(), 3 * kRecordLength);
+        QCOMPARE(file.substr(2 * kRecordLength + 82, kItemCount), std::string(kNonDeviantAnswers));
+    }
+
+    void maintenanceCommandReportsAFailedWrite() {
+        Program p(clientNames(2));
+        MainMenuOptions options;
+        options.maintenance = true;
+        QVERIFY(p.start(options));
+        p.files.writeProtected = true;
+        p.menu->findChild<QPushButton*>(QStringLiteral("cmdNonDeviant"))->click();
+        QCOMPARE(p.prompts.shown.size(), 1);
+        QCOMPARE(p.prompts.shown[0].text, QStringLiteral("Error %1:Permission denied").arg(EACCES));
+        QCOMPARE(p.state.ClientCount, 2);
+        QCOMPARE(p.lines().size(), 2);
+    }
+
+    void maintenanceCommandIsHiddenWithoutTheSwitch() {
+        Program p(clientNames(1));
+        QVERIFY(p.start());
+        auto* nonDeviant = p.menu->findChild<QPushButton*>(QStringLiteral("cmdNonDeviant"));
+        QVERIFY(!nonDeviant->isVisible());
+        nonDeviant->click();
+        QCOMPARE(p.state.ClientCount, 1);
+    }
+
+    void optionsToggleTickAndPersist() {
+        Program p(clientNames(1));
+        p.settings.write("Settings", "PrintDOS", "False");
+        QVERIFY(p.start());
+        QAction* numLock = action(*p.menu, "mnuOptionsNumLock");
+        QAction* printDos = action(*p.menu, "mnuOptionsPrintDOS");
+        QVERIFY(numLock->isChecked()); // missing key: on
+        QVERIFY(!printDos->isChecked());
+        QVERIFY(!p.state.PrintDOS);
+
+        printDos->trigger();
+        QVERIFY(printDos->isChecked());
+        QVERIFY(p.state.PrintDOS);
+        QCOMPARE(p.settings.value("Settings", "PrintDOS"), std::optional<std::string>("True"));
+        printDos->trigger();
+        QVERIFY(!printDos->isChecked());
+        QVERIFY(!p.state.PrintDOS);
+        QCOMPARE(p.settings.value("Settings", "PrintDOS"), std::optional<std::string>("False"));
+
+        numLock->trigger();
+        QVERIFY(!numLock->isChecked());
+        QVERIFY(!p.menu->numLockFlag());
+        QCOMPARE(p.settings.value("Settings", "NumLock"), std::optional<std::string>("False"));
+
+        // The next start reads them back.
+        Program again(clientNames(1));
+        again.settings = SettingsFile(p.settings.path());
+        QVERIFY(again.start());
+        QVERIFY(!action(*again.menu, "mnuOptionsNumLock")->isChecked());
+        QVERIFY(!action(*again.menu, "mnuOptionsPrintDOS")->isChecked());
+    }
+
+    void numLockTimerStopsWhenTheOptionIsOff() {
+        Program p(clientNames(1));
+        QVERIFY(p.start());
+        QVERIFY(p.menu->timNumLock().isActive());
+        QCOMPARE(p.menu->timNumLock().interval(), 1000);
+        action(*p.menu, "mnuOptionsNumLock")->trigger();
+        p.menu->numLockTick();
+        QVERIFY(!p.menu->timNumLock().isActive());
+        action(*p.menu, "mnuOptionsNumLock")->trigger();
+        QVERIFY(p.menu->timNumLock().isActive());
+    }
+
+    void failedOptionWriteChangesNothing() {
+        Program p(clientNames(1));
+        QVERIFY(p.start());
+        p.settings = SettingsFile(p.programDir.file("missing-folder/qvoj.ini"));
+        action(*p.menu, "mnuOptionsPrintDOS")->trigger();
+        QCOMPARE(p.prompts.shown.size(), 1);
+        QVERIFY(p.prompts.shown[0].text.startsWith(QStringLiteral("Error ")));
+        QVERIFY(p.state.PrintDOS);
+        QVERIFY(action(*p.menu, "mnuOptionsPrintDOS")->isChecked());
+    }
+
+    void exitChoiceAndExitMenuEndAtOnce() {
+        for (const bool byMenu : {false, true}) {
+            Program p(clientNames(1));
+            QVERIFY(p.start());
+            QSignalSpy ended(p.menu.get(), &frmMainMenu::exitRequested);
+            if (byMenu)
+                action(*p.menu, "mnuExit")->trigger();
+            else
+                p.choice(3)->click();
+            QCOMPARE(ended.size(), 1);
+            QVERIFY(!p.menu->isVisible());
+            QVERIFY(p.prompts.shown.isEmpty()); // no question
+        }
+    }
+
+    void editRunsItsThreeScreensWhileTheyProceed() {
+        Program p(clientNames(2));
+        QVERIFY(p.start());
+        QStringList opened;
+        bool frameHidden = false, editMode = false, refresh = true, closeOthers = true;
+        auto screen = [&](const QString& name, bool proceed) {
+            p.screens.registerScreen(name, [&, name, proceed](QWidget*) {
+                opened << name;
+                frameHidden =
+                    !p.menu->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible();
+                editMode = p.state.EditMode;
+                refresh = p.state.RefreshNames;
+                closeOthers = p.menu->closeOthers();
+                p.state.ProceedFlag = proceed;
+            });
+        };
+        screen(screen::ClientInfo, true);
+        screen(screen::CourtHistory, true);
+        screen(screen::NewEntry, true);
+        p.choice(0)->setEnabled(true);
+        p.choice(0)->click();
+        QCOMPARE(opened, (QStringList{screen::ClientInfo, screen::CourtHistory, screen::NewEntry}));
+        QVERIFY(frameHidden && editMode && !refresh && !closeOthers);
+        QVERIFY(!p.state.EditMode);
+        QVERIFY(p.state.RefreshNames);
+        QVERIFY(p.menu->closeOthers());
+        QVERIFY(p.menu->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible());
+
+        opened.clear();
+        screen(screen::ClientInfo, false); // cancelled: the flow stops there
+        p.choice(0)->setEnabled(true);
+        p.choice(0)->click();
+        QCOMPARE(opened, QStringList{screen::ClientInfo});
+    }
+
+    void choicesWithoutTheirScreenSayItPlainly() {
+        Program p(clientNames(1));
+        QVERIFY(p.start());
+        p.choice(0)->setEnabled(true);
+        p.choice(0)->click();
+        p.choice(1)->click();
+        p.choice(2)->click();
+        QCOMPARE(p.prompts.shown.size(), 3); // edit stops after the first missing screen
+        for (const auto& m : p.prompts.shown) {
+            QCOMPARE(m.text, Screens::notAvailableText());
+            QCOMPARE(m.icon, Prompts::Icon::Information);
+        }
+        QVERIFY(!p.state.ProceedFlag);
+        QCOMPARE(p.state.ClientCount, 1);
+    }
+
+    void activationClosesScreensLeftFromAnEarlierFlow() {
+        Program p(clientNames(1));
+        QVERIFY(p.start());
+        QPointer<QDialog> leftOver = new QDialog;
+        leftOver->setObjectName(QStringLiteral("frmCourtHistory"));
+        leftOver->setAttribute(Qt::WA_DeleteOnClose);
+        leftOver->hide();
+        p.menu->activationStep();
+        QTRY_VERIFY(leftOver.isNull());
+    }
+};
+
+QTEST_MAIN(MainMenuTest)
+#include "MainMenuTest.moc"

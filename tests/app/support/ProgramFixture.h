@@ -1,0 +1,134 @@
+#pragma once
+// A whole program for the main-menu and start-up tests: a program folder and a data folder
+// of their own, scripted prompts, a scripted drive dialog, and a file system whose write test
+// can be made to fail as a write-protected disk does (the tests run as root, where a
+// read-only folder is still writable).
+#include "TempDir.h"
+#include "clients/ClientFile.h"
+#include "shell/DataLocationPrompts.h"
+#include "shell/ProgramState.h"
+#include "shell/Screens.h"
+#include "shell/Settings.h"
+#include "shell/frmMainMenu.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QQueue>
+#include <cerrno>
+#include <memory>
+
+namespace qvoj::test {
+
+class ProtectableFileSystem : public FileSystem {
+public:
+    bool writeProtected = false;
+
+    bool exists(const std::string& p) const override { return real().exists(p); }
+    std::string readAll(const std::string& p) const override { return real().readAll(p); }
+    std::string readOrCreate(const std::string& p) override { return real().readOrCreate(p); }
+    void writeAt(const std::string& p, std::uint64_t offset, const std::string& b) override {
+        refuse(p);
+        real().writeAt(p, offset, b);
+    }
+    void writeFile(const std::string& p, const std::string& b) override {
+        refuse(p);
+        real().writeFile(p, b);
+    }
+    void appendFile(const std::string& p, const std::string& b) override {
+        refuse(p);
+        real().appendFile(p, b);
+    }
+    void removeFile(const std::string& p) override { real().removeFile(p); }
+    void renameFile(const std::string& a, const std::string& b) override {
+        real().renameFile(a, b);
+    }
+
+private:
+    static FileSystem& real() { return systemFileSystem(); }
+    void refuse(const std::string& p) const {
+        if (writeProtected)
+            throw FileError(EACCES, p, "Permission denied");
+    }
+};
+
+// The bytes of a client file holding these names.
+inline std::string clientFileBytes(const QStringList& names) {
+    std::string bytes;
+    for (const QString& name : names) {
+        ClientRecord r;
+        r.set(Field::Name, name.toStdString());
+        r.set(Field::Answers, std::string(kItemCount, '0'));
+        bytes += r.bytes();
+    }
+    return bytes;
+}
+
+inline QStringList clientNames(int count) {
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << QStringLiteral("Client %1").arg(i);
+    return names;
+}
+
+struct Program {
+    TempDir programDir;
+    TempDir dataDir;
+    ProtectableFileSystem files;
+    ProgramState state;
+    SettingsFile settings;
+    ScriptedPrompts prompts;
+    Screens screens;
+    QQueue<QString> driveAnswers; // what the drive dialog gives back, one per display
+    int driveShown = 0;
+    std::unique_ptr<frmMainMenu> menu;
+
+    explicit Program(const QStringList& clients = {}, bool rememberData = true)
+        : state(ProgramPaths(programDir.path()), files), settings(programDir.file("qvoj.ini")),
+          screens(state, prompts) {
+        dataDir.write(kClientFileName, clientFileBytes(clients));
+        if (rememberData)
+            WriteINIFilePath(settings, dataDir.path());
+        screens.setDataLocationUi([this](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
+            return std::make_unique<DataLocationPrompts>(prompts, parent, [this] {
+                ++driveShown;
+                return driveAnswers.isEmpty() ? QString() : driveAnswers.dequeue();
+            });
+        });
+    }
+
+    // Start-up as the program runs it (the splash's close made quick); false when the
+    // program ended during it.
+    bool start(MainMenuOptions options = {}) {
+        options.splashClosingInterval = 5;
+        menu = std::make_unique<frmMainMenu>(state, settings, prompts, screens, options);
+        if (!menu->load())
+            return false;
+        menu->show();
+        menu->activateWindow();
+        QApplication::setActiveWindow(menu.get());
+        return true;
+    }
+
+    QListWidget* list() const {
+        return menu->findChild<QListWidget*>(QStringLiteral("lbNameDisplay"));
+    }
+    QPushButton* choice(int i) const {
+        return menu->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice%1").arg(i));
+    }
+    QStringList lines() const {
+        QStringList out;
+        for (int i = 0; i < list()->count(); ++i)
+            out << list()->item(i)->text();
+        return out;
+    }
+};
+
+// A list line as the menu shows it: slot number, "-", the 25-character name field.
+inline QString line(int slot, const QString& name) {
+    return QString::number(slot) + QLatin1Char('-') +
+           name.leftJustified(25, QLatin1Char(' '), true);
+}
+
+} // namespace qvoj::test
