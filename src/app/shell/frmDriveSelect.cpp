@@ -36,7 +36,6 @@ frmDriveSelect::frmDriveSelect(Prompts& prompts, QWidget* parent, PlaceSource pl
         QStringLiteral(" Choose the drive associated with the data disk. (Usually A: or E:)"),
         this);
     lblPrompt_->setObjectName(QStringLiteral("lblPrompt"));
-    lblPrompt_->setWordWrap(true);
 
     drDrive_ = new QComboBox(this);
     drDrive_->setObjectName(QStringLiteral("drDrive"));
@@ -103,7 +102,9 @@ QList<DrivePlace> frmDriveSelect::machinePlaces() {
 
 void frmDriveSelect::showEvent(QShowEvent* event) {
     fillList();
+    adjustSize(); // a longer volume name than last time must not be cut off
     QDialog::showEvent(event);
+    drDrive_->setFocus(); // the arrow keys pick a place at once
 }
 
 void frmDriveSelect::fillList() {
