@@ -1,0 +1,140 @@
+// Start-up's data-location paths, with scripted messages and a scripted drive dialog, and the
+// Options menu's "Select Data Drive".
+#include "support/ProgramFixture.h"
+#include "testing/TestSpec.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace qvoj;
+using namespace qvoj::test;
+
+namespace {
+
+QString notFound(const QString& drive) {
+    return QStringLiteral("No test information found on drive %1, would you like to try another "
+                          "drive?")
+        .arg(drive);
+}
+
+const QString kProtected = QStringLiteral(
+    "Data disk write protected!\n\nSet the data disk to writable and replace in drive.");
+
+std::optional<std::string> remembered(const Program& p) {
+    return p.settings.value("Path", "FilePath");
+}
+
+} // namespace
+
+class StartUpTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartAsksForAnotherDriveAndKeepsTheChosenFolder() {
+        Program p(clientNames(2), /*rememberData=*/false);
+        p.driveAnswers.enqueue(QString::fromStdString(p.dataDir.path()));
+        p.prompts.answer({QMessageBox::Yes});
+        QVERIFY(p.start()); // with the splash
+
+        QCOMPARE(p.prompts.shown.size(), 1);
+        QCOMPARE(p.prompts.shown[0].text, notFound(QStringLiteral("A:")));
+        QCOMPARE(p.prompts.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(p.driveShown, 1);
+        QCOMPARE(remembered(p), std::optional(p.dataDir.path()));
+        QCOMPARE(p.settings.value("Options", "SystemDB"),
+                 std::optional(p.programDir.file("vrnwkg.mda")));
+
+        QCOMPARE(p.lines(), (QStringList{line(1, "Client 1"), line(2, "Client 2")}));
+        QCOMPARE(p.state.CurrentClient, 1);
+        QCOMPARE(p.state.SoundPath, std::string("c:"));
+        QCOMPARE(p.state.SectionEnd, kSectionEnd);
+        QVERIFY(p.state.RefreshNames);
+        QVERIFY(p.menu->closeOthers());
+        QVERIFY(p.menu->isEnabled());
+        QCOMPARE(p.menu->windowTitle(), QStringLiteral("Quovara - Juvenile"));
+        QVERIFY(!QApplication::overrideCursor());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(w->objectName() != QStringLiteral("frmAbout") || !w->isVisible(),
+                     "the splash is gone");
+    }
+
+    void decliningAnotherDriveEndsTheProgram() {
+        Program p({}, /*rememberData=*/false);
+        p.prompts.answer({QMessageBox::No});
+        QVERIFY(!p.start());
+        QCOMPARE(p.driveShown, 0);
+        QCOMPARE(remembered(p), std::nullopt);
+        QVERIFY(p.settings.value("Options", "SystemDB").has_value());
+    }
+
+    void aFolderThatFailedIsNotRemembered() {
+        Program p(clientNames(1), /*rememberData=*/false);
+        const std::string missing = p.dataDir.file("not-there");
+        p.driveAnswers.enqueue(QString::fromStdString(missing));
+        p.driveAnswers.enqueue(QString::fromStdString(p.dataDir.path()));
+        p.prompts.answer({QMessageBox::Yes, QMessageBox::Yes});
+        QVERIFY(p.start(MainMenuOptions{false, 5, false}));
+        QCOMPARE(
+            p.prompts.texts(),
+            (QStringList{notFound("A:"), notFound(QString::fromStdString(missing).toUpper())}));
+        QCOMPARE(p.driveShown, 2);
+        QCOMPARE(remembered(p), std::optional(p.dataDir.path()));
+        QCOMPARE(p.lines().size(), 1);
+    }
+
+    void writeProtectedDiskIsRetriedAfterOk() {
+        Program p(clientNames(3));
+        p.files.writeProtected = true;
+        p.prompts.answer({QMessageBox::Ok});
+        p.prompts.onMessage = [&](const auto&) { p.files.writeProtected = false; };
+        QVERIFY(p.start(MainMenuOptions{false, 5, false}));
+        QCOMPARE(p.prompts.shown.size(), 1);
+        QCOMPARE(p.prompts.shown[0].title, QStringLiteral("Data Disk Error"));
+        QCOMPARE(p.prompts.shown[0].text, kProtected);
+        QCOMPARE(p.prompts.shown[0].icon, Prompts::Icon::Critical);
+        QCOMPARE(p.prompts.shown[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(p.driveShown, 0); // the same disk, not a new choice
+        QCOMPARE(p.lines().size(), 3);
+    }
+
+    void cancelOnAWriteProtectedDiskGoesOnWithIt() {
+        Program p(clientNames(3));
+        p.files.writeProtected = true;
+        p.prompts.answer({QMessageBox::Cancel});
+        QVERIFY(p.start(MainMenuOptions{false, 5, false}));
+        QCOMPARE(p.prompts.shown.size(), 1);
+        QCOMPARE(p.state.ClientCount, 3);
+        QVERIFY(p.menu->isEnabled());
+    }
+
+    void selectDataDriveShowsTheDialogAtOnce() {
+        Program p(clientNames(1));
+        QVERIFY(p.start(MainMenuOptions{false, 5, false}));
+        QVERIFY(p.choice(1)->isEnabled());
+
+        TempDir full;
+        full.write(kClientFileName, clientFileBytes(clientNames(kMaxClients)));
+        p.driveAnswers.enqueue(QString::fromStdString(full.path()));
+        p.menu->findChild<QAction*>(QStringLiteral("mnuDrive"))->trigger();
+        QCOMPARE(p.driveShown, 1);
+        QVERIFY(p.prompts.shown.isEmpty());
+        QCOMPARE(p.lines().size(), kMaxClients);
+        QVERIFY(!p.choice(1)->isEnabled());
+        QCOMPARE(remembered(p), std::optional(full.path()));
+    }
+
+    void doneWithoutAChoiceThenNoEndsTheProgram() {
+        Program p(clientNames(1));
+        QVERIFY(p.start(MainMenuOptions{false, 5, false}));
+        QSignalSpy ended(p.menu.get(), &frmMainMenu::exitRequested);
+        p.prompts.answer({QMessageBox::No});
+        p.menu->findChild<QAction*>(QStringLiteral("mnuDrive"))->trigger();
+        QCOMPARE(p.prompts.texts(), QStringList{notFound(QString())});
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(remembered(p), std::optional(p.dataDir.path()));
+    }
+};
+
+QTEST_MAIN(StartUpTest)
+#include "StartUpTest.moc"
