@@ -4,7 +4,9 @@
 #include "shell/Text.h"
 
 #include <cerrno>
+#include <csignal>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,12 +15,33 @@
 namespace qvoj {
 namespace {
 
-// Echo off for as long as it lives; the terminal is put back as it was even when reading fails.
+// What a signal handler needs to give the terminal its echo back: Ctrl+C at the prompt must
+// not leave the user typing blind in their shell afterwards.
+int gQuietFd = -1;
+termios gSavedTerminal{};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void restoreTerminalAndDie(int sig) {
+    ::tcsetattr(gQuietFd, TCSANOW, &gSavedTerminal);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+// Echo off for as long as it lives; the terminal is put back as it was even when reading fails
+// or the user breaks off.
 class NoEcho {
 public:
     explicit NoEcho(int fd) : fd_(fd) {
         if (::tcgetattr(fd_, &saved_) != 0)
             return;
+        gQuietFd = fd_;
+        gSavedTerminal = saved_;
+        struct sigaction restore {};
+        restore.sa_handler = restoreTerminalAndDie;
+        sigemptyset(&restore.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &restore, &previous_[i]);
+
         termios quiet = saved_;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
@@ -27,6 +50,11 @@ public:
     ~NoEcho() {
         if (active_)
             ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+        if (gQuietFd == fd_) {
+            for (std::size_t i = 0; i < std::size(kSignals); ++i)
+                ::sigaction(kSignals[i], &previous_[i], nullptr);
+            gQuietFd = -1;
+        }
     }
     NoEcho(const NoEcho&) = delete;
     NoEcho& operator=(const NoEcho&) = delete;
@@ -34,6 +62,7 @@ public:
 private:
     int fd_;
     termios saved_{};
+    struct sigaction previous_[std::size(kSignals)]{};
     bool active_ = false;
 };
 
