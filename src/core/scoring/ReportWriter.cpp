@@ -89,7 +89,7 @@ constexpr int kNotScoredOmitted = 4;
 // The lines of a text file, one at a time, without their line ends (CR LF, LF or CR).
 class LineCursor {
 public:
-    explicit LineCursor(std::string_view bytes) : bytes_(bytes) {}
+    explicit LineCursor(std::string_view bytes, std::size_t from = 0) : bytes_(bytes), pos_(from) {}
     bool next(std::string_view& line) {
         if (pos_ >= bytes_.size())
             return false;
@@ -97,20 +97,59 @@ public:
         while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n')
             ++end;
         line = bytes_.substr(pos_, end - pos_);
-        ++lineNumber_;
         if (end < bytes_.size() && bytes_[end] == '\r' && end + 1 < bytes_.size() &&
             bytes_[end + 1] == '\n')
             ++end;
-        pos_ = end + 1;
+        pos_ = end < bytes_.size() ? end + 1 : end;
         return true;
     }
-    int lineNumber() const { return lineNumber_; }
+    // Moves to the line after the first line that equals `text`; false when there is none.
+    // The paragraph files are long and only one paragraph is wanted: a substring search finds
+    // the candidates far faster than reading every line.
+    bool skipPast(std::string_view text) {
+        for (std::size_t at = bytes_.find(text, pos_); at != std::string_view::npos;
+             at = bytes_.find(text, at + 1)) {
+            const std::size_t end = at + text.size();
+            const bool startsLine = at == 0 || bytes_[at - 1] == '\r' || bytes_[at - 1] == '\n';
+            const bool endsLine =
+                end == bytes_.size() || bytes_[end] == '\r' || bytes_[end] == '\n';
+            if (startsLine && endsLine && !(text.empty() && at == bytes_.size())) {
+                pos_ = at;
+                std::string_view line;
+                next(line);
+                return true;
+            }
+        }
+        return false;
+    }
+    // 1-based number of the line that starts at `at`.
+    int lineAt(std::size_t at) const {
+        int n = 1;
+        for (std::size_t i = 0; i < at && i < bytes_.size(); ++i)
+            if (bytes_[i] == '\n' ||
+                (bytes_[i] == '\r' && (i + 1 >= bytes_.size() || bytes_[i + 1] != '\n')))
+                ++n;
+        return n;
+    }
+    std::size_t position() const { return pos_; }
 
 private:
     std::string_view bytes_;
     std::size_t pos_ = 0;
-    int lineNumber_ = 0;
 };
+
+// Line number of the first line equal to `key` (for a message).
+int keyLine(std::string_view bytes, std::string_view key) {
+    LineCursor lines(bytes);
+    lines.skipPast(key);
+    std::size_t start = lines.position();
+    // position() is the start of the line after the key; step back over its line end.
+    if (start > 0 && bytes[start - 1] == '\n')
+        --start;
+    if (start > 0 && bytes[start - 1] == '\r')
+        --start;
+    return lines.lineAt(start);
+}
 
 class Report {
 public:
@@ -607,15 +646,11 @@ void Report::scaleParagraph(int s) {
     const std::string bytes = readText(data_.paragraphPaths[s]);
     LineCursor lines(bytes);
     std::string_view line;
-    bool found = false;
-    while (!found && lines.next(line))
-        found = line == key;
-    if (!found)
+    if (!lines.skipPast(key))
         throw ScoringError(fileName + ": the paragraph \"" + key + "\" is not in the file");
-    const int keyLine = lines.lineNumber();
     for (;;) {
         if (!lines.next(line))
-            throw ScoringError(fileName + ", line " + std::to_string(keyLine) +
+            throw ScoringError(fileName + ", line " + std::to_string(keyLine(bytes, key)) +
                                ": the paragraph \"" + key + "\" has no END line");
         if (line == "END")
             break;

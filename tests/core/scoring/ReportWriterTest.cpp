@@ -131,6 +131,8 @@ TEST_F(ReportRun, MissingOrIncompleteTextsFailNamingTheFileAndKeepTheOldReport) 
          "QVOAL.TXT: the paragraph \"PROBLEM\" is not in the file"},
         {"QVOAL.TXT", "MINIMAL\r\nEND\r\nPROBLEM\r\ntext\r\n", 1,
          "QVOAL.TXT, line 3: the paragraph \"PROBLEM\" has no END line"},
+        {"QVOAL.TXT", "MINIMAL\nEND\nPROBLEM", 1,
+         "QVOAL.TXT, line 3: the paragraph \"PROBLEM\" has no END line"},
         {"QVOAL.TXT", "PROBLEM \r\ntext\r\nEND\r\n", 1,
          "QVOAL.TXT: the paragraph \"PROBLEM\" is not in the file"},
     };
