@@ -189,6 +189,10 @@ HighlightPanel* MenuChoices::add(const QString& caption, const QString& helpText
     panel->setObjectName(QStringLiteral("sspMenuChoice%1").arg(index));
     auto* button = new MenuChoiceButton(caption, panel);
     button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(index));
+    // Wide enough for the bold caption of the focused choice, so lighting up never clips it.
+    QFont bold = button->font();
+    bold.setBold(true);
+    button->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(caption) + 28);
     auto* layout = new QHBoxLayout(panel);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->addWidget(button);
