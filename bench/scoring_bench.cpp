@@ -38,6 +38,8 @@ void BM_ScoreAndReport(benchmark::State& st) {
 }
 BENCHMARK(BM_ScoreAndReport)->Unit(benchmark::kMicrosecond);
 
+// The floor: the same files read, a file of the report's size written in place, or (with
+// the argument 1) through a temporary file renamed over the old one, as the run does.
 void BM_FloorReadInputsWriteReportSize(benchmark::State& st) {
     Setup s;
     ScoreAndReport(s.state);
@@ -48,15 +50,21 @@ void BM_FloorReadInputsWriteReportSize(benchmark::State& st) {
     for (int scale = 1; scale <= kScaleCount; ++scale)
         inputs.push_back(s.state.paths.programFile(std::string(kScales[scale].paragraphFile)));
     const std::string out = s.state.paths.reportFile();
+    const bool replace = st.range(0) == 1;
     for (auto _ : st) {
         std::size_t total = 0;
         for (const std::string& path : inputs)
             total += fs.readAll(path).size();
-        fs.writeFile(out, std::string(reportSize, 'x'));
+        if (replace) {
+            fs.writeFile(out + ".part", std::string(reportSize, 'x'));
+            fs.renameFile(out + ".part", out);
+        } else {
+            fs.writeFile(out, std::string(reportSize, 'x'));
+        }
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(BM_FloorReadInputsWriteReportSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorReadInputsWriteReportSize)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
