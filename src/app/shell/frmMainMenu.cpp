@@ -100,8 +100,10 @@ void frmMainMenu::buildMenuBar() {
 
     mnuHelpAbout_ = bar->addAction(QStringLiteral("&About..."));
     mnuHelpAbout_->setObjectName(QStringLiteral("mnuHelpAbout"));
-    connect(mnuHelpAbout_, &QAction::triggered, this,
-            [this] { screens_.open(screen::About, this); });
+    connect(mnuHelpAbout_, &QAction::triggered, this, [this] {
+        screens_.open(screen::About, this);
+        activationStep();
+    });
 }
 
 void frmMainMenu::buildFrame() {
@@ -325,12 +327,6 @@ void frmMainMenu::EnableEditChoice() {
         ->setEnabled(!selected.isEmpty() && !selected.first()->text().isEmpty());
 }
 
-bool frmMainMenu::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && loaded_)
-        activationStep();
-    return QMainWindow::event(e);
-}
-
 bool frmMainMenu::eventFilter(QObject* watched, QEvent* e) {
     // The frame keeps its place when the window is resized, not only at activation.
     if (watched == stage_ && e->type() == QEvent::Resize)
@@ -403,8 +399,6 @@ void frmMainMenu::choiceAction(int index) {
     default:
         return;
     }
-    // The window does not always hear of its reactivation (no window was shown, or the
-    // platform keeps it active), so the step runs here as well; running it twice is harmless.
     activationStep();
 }
 
@@ -422,6 +416,7 @@ void frmMainMenu::selectDataDrive() {
         return;
     }
     afterLocationChosen(int(chosen));
+    activationStep();
 }
 
 void frmMainMenu::toggleNumLock() {

@@ -39,7 +39,10 @@ public:
     // user declined to try another drive: the program ends without showing the menu.
     bool load();
 
-    // Runs each time the window becomes active, and once at the end of start-up.
+    // Runs whenever the menu comes back from a screen it opened (a choice's screens, the about
+    // box, the drive dialog), after the maintenance record, and once at the end of start-up.
+    // Switching to another program and back is not a return from a screen: the user's place
+    // in the list stays.
     void activationStep();
     void RefreshNameDisplay();
     void EnableEditChoice();
@@ -70,7 +73,6 @@ signals:
     void exitRequested();
 
 protected:
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
