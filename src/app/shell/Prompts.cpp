@@ -30,7 +30,12 @@ QMessageBox::StandardButton MessageBoxPrompts::message(Icon icon, const QString&
                                                        QMessageBox::StandardButton defaultButton) {
     if (buttons == QMessageBox::NoButton)
         buttons = QMessageBox::Ok;
-    QMessageBox box(toQt(icon), title, text, buttons, parent_);
+    // Over the screen the user is working in: a modal screen opened from the main menu, when
+    // there is one, so the message never hides behind it.
+    QWidget* over = QApplication::activeModalWidget();
+    if (!over)
+        over = parent_;
+    QMessageBox box(toQt(icon), title, text, buttons, over);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     const int result = box.exec();
