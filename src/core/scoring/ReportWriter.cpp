@@ -110,11 +110,15 @@ public:
         for (std::size_t at = bytes_.find(text, pos_); at != std::string_view::npos;
              at = bytes_.find(text, at + 1)) {
             const std::size_t end = at + text.size();
-            const bool startsLine = at == 0 || bytes_[at - 1] == '\r' || bytes_[at - 1] == '\n';
+            // Between the CR and the LF of one line end is no line start.
+            const bool insideLineEnd =
+                at > 0 && at < bytes_.size() && bytes_[at - 1] == '\r' && bytes_[at] == '\n';
+            const bool startsLine =
+                !insideLineEnd && (at == 0 || bytes_[at - 1] == '\r' || bytes_[at - 1] == '\n');
             const bool endsLine =
                 end == bytes_.size() || bytes_[end] == '\r' || bytes_[end] == '\n';
             if (startsLine && endsLine && !(text.empty() && at == bytes_.size())) {
-                pos_ = at;
+                pos_ = matchAt_ = at;
                 std::string_view line;
                 next(line);
                 return true;
@@ -131,25 +135,14 @@ public:
                 ++n;
         return n;
     }
-    std::size_t position() const { return pos_; }
+    // Line number of the line skipPast found.
+    int matchLine() const { return lineAt(matchAt_); }
 
 private:
     std::string_view bytes_;
     std::size_t pos_ = 0;
+    std::size_t matchAt_ = 0;
 };
-
-// Line number of the first line equal to `key` (for a message).
-int keyLine(std::string_view bytes, std::string_view key) {
-    LineCursor lines(bytes);
-    lines.skipPast(key);
-    std::size_t start = lines.position();
-    // position() is the start of the line after the key; step back over its line end.
-    if (start > 0 && bytes[start - 1] == '\n')
-        --start;
-    if (start > 0 && bytes[start - 1] == '\r')
-        --start;
-    return lines.lineAt(start);
-}
 
 class Report {
 public:
@@ -650,7 +643,7 @@ void Report::scaleParagraph(int s) {
         throw ScoringError(fileName + ": the paragraph \"" + key + "\" is not in the file");
     for (;;) {
         if (!lines.next(line))
-            throw ScoringError(fileName + ", line " + std::to_string(keyLine(bytes, key)) +
+            throw ScoringError(fileName + ", line " + std::to_string(lines.matchLine()) +
                                ": the paragraph \"" + key + "\" has no END line");
         if (line == "END")
             break;

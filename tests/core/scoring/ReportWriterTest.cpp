@@ -82,6 +82,16 @@ TEST_F(ReportRun, EmptyParagraphWritesOnlyItsHeading) {
     EXPECT_NE(report.find("RISK PERCENTILE:20\r\n\r\n       VIOLENCE SCALE"), std::string::npos);
 }
 
+TEST_F(ReportRun, AnEmptyRangeNameIsTheKeyOfAnEmptyLine) {
+    ScoringData d = data();
+    d.texts.RangeName[1] = "";
+    ScoredClient c = ScoreSlot(state, 2, d.tables);
+    c.result.Percentile[kAlcohol] = 5;
+    dir.write("QVOAL.TXT", "MINIMAL\r\nnot this\r\nEND\r\n\r\nthis one\r\nEND\r\n");
+    const std::string report = ComposeReport(d, c.input, c.result, {}, *state.files);
+    EXPECT_NE(report.find("RISK PERCENTILE:5\r\n        this one\r\n"), std::string::npos);
+}
+
 TEST_F(ReportRun, NothingSignificantAsksForAReviewInEveryGroup) {
     const ScoringData d = data();
     ScoredClient c = ScoreSlot(state, 2, d.tables);
