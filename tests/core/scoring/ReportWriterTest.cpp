@@ -92,6 +92,19 @@ TEST_F(ReportRun, AnEmptyRangeNameIsTheKeyOfAnEmptyLine) {
     EXPECT_NE(report.find("RISK PERCENTILE:5\r\n        this one\r\n"), std::string::npos);
 }
 
+TEST_F(ReportRun, TooManyTrueAnswersReplaceTheTruthfulnessParagraph) {
+    const ScoringData d = data();
+    ScoredClient c = ScoreSlot(state, 2, d.tables);
+    c.result.RawScore[kTruthfulness] = 99;
+    c.result.Percentile[kTruthfulness] = 50;
+    const std::string report = ComposeReport(d, c.input, c.result, {}, *state.files);
+    EXPECT_NE(report.find("------------\r\n\r\n\r\n        The Truthfulness Scale is  "
+                          "inaccurate because there  were an excessive\r\n        number of "
+                          "True responses in Section 1.\r\n\r\n\r\n       ALCOHOL SCALE:"),
+              std::string::npos);
+    EXPECT_EQ(report.find("TRUTHFULNESS SCALE"), std::string::npos);
+}
+
 TEST_F(ReportRun, NothingSignificantAsksForAReviewInEveryGroup) {
     const ScoringData d = data();
     ScoredClient c = ScoreSlot(state, 2, d.tables);
