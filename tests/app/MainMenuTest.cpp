@@ -66,11 +66,17 @@ private slots:
         p.list()->setCurrentRow(1);
         QVERIFY(p.choice(0)->isEnabled());
 
-        p.choice(2)->click(); // "Supervisor Options": not in this version
+        p.choice(2)->setFocus();
+        QTest::keyClick(p.choice(2), Qt::Key_Return); // "Supervisor Options": not in this version
         QCOMPARE(p.prompts.texts(), QStringList{Screens::notAvailableText()});
         QVERIFY(!p.state.ProceedFlag);
         QVERIFY(p.state.RefreshNames);
         QVERIFY(!p.choice(0)->isEnabled());
+        auto panel = [&](int i) {
+            return p.menu->findChild<HighlightPanel*>(QStringLiteral("sspMenuChoice%1").arg(i));
+        };
+        for (int i = 0; i < 4; ++i) // back on the menu: only the focused choice is lit
+            QCOMPARE(panel(i)->colour(), i == 2 ? kCyan : kBlue);
 
         p.list()->setFocus();
         QTest::keyClick(p.list(), Qt::Key_Down);

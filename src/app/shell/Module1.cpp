@@ -223,6 +223,17 @@ void MenuChoices::highlight(int k) {
     HighlightMenuChoice(screen_, count() - 1, k);
 }
 
+void MenuChoices::screenActivated() {
+    reset();
+    QWidget* focused = screen_->window()->focusWidget();
+    for (int i = 0; i < count(); ++i) {
+        if (buttons_.at(i) == focused && focused->isEnabled()) {
+            highlight(i);
+            focused_ = i;
+        }
+    }
+}
+
 void ResetMenuChoices(QWidget* window, int last) {
     for (int i = 0; i <= last; ++i)
         setChoiceLook(window, i, kBlue, false);

@@ -80,6 +80,11 @@ public:
     void reset();          // ResetMenuChoices for all of them
     void highlight(int k); // HighlightMenuChoice
 
+    // What a screen does each time it becomes active again: no panel stays lit from before,
+    // and the choice that holds the focus lights up again (at once, rather than only when
+    // the platform next tells it about the focus).
+    void screenActivated();
+
 signals:
     void chosen(int index);
 

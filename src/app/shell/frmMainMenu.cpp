@@ -295,7 +295,7 @@ DataLocationUi& frmMainMenu::dataLocationUi() {
 
 void frmMainMenu::activationStep() {
     placeFrame();
-    choices_->reset();
+    choices_->screenActivated();
     RefreshNameDisplay();
     EnableEditChoice();
     choices_->button(kAddChoice)->setEnabled(CanAddClient(state_));
