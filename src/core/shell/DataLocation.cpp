@@ -73,12 +73,6 @@ void writeTest(FileSystem& files, const std::string& folder) {
     files.removeFile(path);
 }
 
-std::string upperAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 } // namespace
 

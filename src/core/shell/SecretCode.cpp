@@ -19,13 +19,6 @@ void ensureSodium() {
         throw std::runtime_error("the password hashing library cannot be initialised");
 }
 
-std::string upperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 } // namespace
 

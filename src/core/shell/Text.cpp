@@ -113,4 +113,12 @@ std::string padRight(std::string_view s, std::size_t width) {
     return out;
 }
 
+std::string upperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
 } // namespace qvoj

@@ -220,13 +220,6 @@ std::array<std::string, 5> spanishTexts() {
     };
 }
 
-std::string upperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 } // namespace
 
