@@ -108,6 +108,20 @@ private slots:
         QVERIFY(p.menu->isEnabled());
     }
 
+    void aWriteProtectedDiskLeftWithCancelStillReplacesTheList() {
+        Program p(clientNames(3));
+        QVERIFY(p.start(MainMenuOptions{false, 5, false}));
+        QCOMPARE(p.lines().size(), 3);
+
+        TempDir empty;
+        p.driveAnswers.enqueue(QString::fromStdString(empty.path()));
+        p.files.writeProtected = true;
+        p.prompts.answer({QMessageBox::Cancel});
+        p.menu->findChild<QAction*>(QStringLiteral("mnuDrive"))->trigger();
+        QCOMPARE(p.state.ClientCount, 0);
+        QCOMPARE(p.lines(), QStringList{}); // no names of the previous disk
+    }
+
     void selectDataDriveShowsTheDialogAtOnce() {
         Program p(clientNames(1));
         QVERIFY(p.start(MainMenuOptions{false, 5, false}));

@@ -236,10 +236,8 @@ bool frmMainMenu::load() {
     }
     NormalCursor();
 
-    const ChooseResult chosen = ChooseDataLocation(state_, settings_, dataLocationUi(), true);
-    if (chosen == ChooseResult::EndProgram)
+    if (chooseDataLocation(true) == ChooseResult::EndProgram)
         return false;
-    afterLocationChosen(int(chosen));
 
     WaitCursor();
     if (options_.showSplash) {
@@ -277,9 +275,18 @@ bool frmMainMenu::load() {
     return true;
 }
 
-void frmMainMenu::afterLocationChosen(int result) {
-    if (ChooseResult(result) != ChooseResult::Opened)
-        return;
+ChooseResult frmMainMenu::chooseDataLocation(bool startup) {
+    const std::string before = state_.DataPath;
+    const ChooseResult chosen = ChooseDataLocation(state_, settings_, dataLocationUi(), startup);
+    // A write-protected location that the supervisor left with Cancel is adopted all the same
+    // (its clients are loaded), so the list must follow the table then too, or it would offer
+    // the previous location's names for slots the new table does not hold.
+    if (chosen == ChooseResult::Opened || state_.DataPath != before)
+        showNewLocation();
+    return chosen;
+}
+
+void frmMainMenu::showNewLocation() {
     lbNameDisplay_->clear();
     RefreshNameDisplay();
     if (!CanAddClient(state_))
@@ -410,12 +417,10 @@ void frmMainMenu::endProgram() {
 }
 
 void frmMainMenu::selectDataDrive() {
-    const ChooseResult chosen = ChooseDataLocation(state_, settings_, dataLocationUi(), false);
-    if (chosen == ChooseResult::EndProgram) {
+    if (chooseDataLocation(false) == ChooseResult::EndProgram) {
         endProgram();
         return;
     }
-    afterLocationChosen(int(chosen));
     activationStep();
 }
 

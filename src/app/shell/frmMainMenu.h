@@ -15,6 +15,7 @@ class QPushButton;
 namespace qvoj {
 
 class DataLocationUi;
+enum class ChooseResult;
 class MenuChoices;
 class MsgPanel;
 class Prompts;
@@ -80,7 +81,8 @@ private:
     void buildFrame();
     void placeFrame();
     void setClientFrameLit(bool lit);
-    void afterLocationChosen(int result);
+    ChooseResult chooseDataLocation(bool startup);
+    void showNewLocation();
     void closeOtherScreens();
     void endProgram();
     void reportError(const QString& text);
