@@ -266,8 +266,7 @@ bool frmMainMenu::load() {
 
     state_.RefreshNames = true;
     closeOthers_ = true;
-    for (std::size_t i = 0; i < state_.SectionEnd.size(); ++i)
-        state_.SectionEnd[i] = kSectionEnd[i];
+    FillSectionEnd(state_);
 
     timNumLock_.start();
     loaded_ = true;
