@@ -193,6 +193,13 @@ private:
     void scaleParagraph(int s);
     void invalidScaleText(int kind);
     void invalidTestText();
+    // The closing empty line of a section, when the page still has room for it.
+    void emptyLineIfRoom() {
+        if (ReportLine < kPageLines) {
+            endLine();
+            ++ReportLine;
+        }
+    }
     void emptyLineRule() {
         if (ReportLine > 2 && ReportLine < kPageLines) {
             endLine();
@@ -462,10 +469,7 @@ void Report::responsesBlock() {
         endLine();
     }
     ReportLine += 6;
-    if (ReportLine < kPageLines) {
-        endLine();
-        ++ReportLine;
-    }
+    emptyLineIfRoom();
 }
 
 void Report::significantItems() {
@@ -587,10 +591,7 @@ void Report::multipleChoiceAnswers() {
         if (ReportLine == kPageLines)
             startNewPage();
     }
-    if (ReportLine < kPageLines) {
-        endLine();
-        ++ReportLine;
-    }
+    emptyLineIfRoom();
 }
 
 void Report::recommendations() {
@@ -614,10 +615,7 @@ void Report::recommendations() {
     put(")");
     endLine();
     ++ReportLine;
-    if (ReportLine < kPageLines) {
-        endLine();
-        ++ReportLine;
-    }
+    emptyLineIfRoom();
 }
 
 void Report::scaleParagraph(int s) {
@@ -662,10 +660,7 @@ void Report::invalidScaleText(int kind) {
         endLine();
     }
     ReportLine += 3;
-    if (ReportLine < kPageLines) {
-        endLine();
-        ++ReportLine;
-    }
+    emptyLineIfRoom();
 }
 
 void Report::invalidTestText() {

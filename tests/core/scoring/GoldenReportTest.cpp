@@ -1,6 +1,7 @@
 // The reports and scores of the worked example, byte for byte: a program folder with tables
 // and texts laid out awkwardly on purpose, six clients, the expected REPORT.PRN of each.
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "clients/ClientFile.h"
 #include "scoring/ScoreAndReport.h"
 #include "scoring/ScoringError.h"
@@ -14,11 +15,7 @@ namespace {
 
 const std::string kCase = std::string(QVOJ_FIXTURE_DIR) + "/report-case";
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::readFile;
 
 // The expected files hold placeholders where this program writes its own footer.
 std::string withFooterPlaceholders(std::string report) {

@@ -1,5 +1,6 @@
 // qvoj-report as staff and scripts use it: exit codes, messages, reports and JSON scores.
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "scoring/ReportWriter.h"
 
 #include <filesystem>
@@ -13,10 +14,7 @@ namespace {
 const std::string kCase = std::string(QVOJ_FIXTURE_DIR) + "/report-case";
 const std::string kTool = std::string(QVOJ_PROGRAM_DIR) + "/qvoj-report";
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::readFile;
 
 // An expected report of the worked example, with this program's own footer lines in place.
 std::string expectedReport(int client) {

@@ -2,6 +2,7 @@
 // records of garbage. Each either gives a report or a ScoringError; under the sanitizer build
 // these are also the memory-safety checks of the reader, the engine and the writer.
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "clients/ClientFile.h"
 #include "scoring/ScoreAndReport.h"
 #include "scoring/ScoringError.h"
@@ -17,10 +18,7 @@ namespace {
 const std::string kProgram = std::string(QVOJ_FIXTURE_DIR) + "/report-case/program";
 const std::string kSmallProgram = std::string(QVOJ_FIXTURE_DIR) + "/scoring-cases/program";
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::readFile;
 
 TEST(Robustness, TablesCutShortAtAnyByteFailWithAMessage) {
     const std::string tables = readFile(kProgram + "/QVOJB.TXT");
