@@ -423,17 +423,24 @@ void frmMainMenu::selectDataDrive() {
     activationStep();
 }
 
+bool frmMainMenu::saveOption(QAction* item, bool on, void (*save)(SettingsFile&, bool)) {
+    // The tick follows what was saved, so it never shows a setting the next start would not find.
+    try {
+        save(settings_, on);
+    } catch (const FileError& e) {
+        item->setChecked(!on);
+        reportError(errorText(e));
+        return false;
+    }
+    item->setChecked(on);
+    return true;
+}
+
 void frmMainMenu::toggleNumLock() {
     const bool on = !numLockFlag_;
-    try {
-        SaveNumLock(settings_, on);
-    } catch (const FileError& e) {
-        mnuOptionsNumLock_->setChecked(numLockFlag_);
-        reportError(errorText(e));
+    if (!saveOption(mnuOptionsNumLock_, on, SaveNumLock))
         return;
-    }
     numLockFlag_ = on;
-    mnuOptionsNumLock_->setChecked(on);
     // The timer stops itself at its first tick after the option went off; switching the
     // option on again must start it again, or "Always On" would hold nothing until restart.
     if (on && loaded_ && !timNumLock_.isActive()) {
@@ -444,15 +451,8 @@ void frmMainMenu::toggleNumLock() {
 
 void frmMainMenu::togglePrintDOS() {
     const bool on = !state_.PrintDOS;
-    try {
-        SavePrintDOS(settings_, on);
-    } catch (const FileError& e) {
-        mnuOptionsPrintDOS_->setChecked(state_.PrintDOS);
-        reportError(errorText(e));
-        return;
-    }
-    state_.PrintDOS = on;
-    mnuOptionsPrintDOS_->setChecked(on);
+    if (saveOption(mnuOptionsPrintDOS_, on, SavePrintDOS))
+        state_.PrintDOS = on;
 }
 
 void frmMainMenu::numLockTick() {
@@ -466,14 +466,6 @@ void frmMainMenu::addNonDeviantClient() {
     if (!options_.maintenance)
         return;
     WaitCursor();
-    if (!CanAddClient(state_)) {
-        NormalCursor();
-        prompts_.message(Prompts::Icon::Warning, QStringLiteral("Quovara - Juvenile"),
-                         QStringLiteral("The client file is full (51 clients). The non-deviant "
-                                        "test client was not added."),
-                         QMessageBox::Ok);
-        return;
-    }
     try {
         AddNonDeviantClient(state_, todayMmDdYyyy());
     } catch (const FileError& e) {
@@ -482,7 +474,8 @@ void frmMainMenu::addNonDeviantClient() {
         return;
     } catch (const ClientFileRefused& e) {
         NormalCursor();
-        reportError(QString::fromLocal8Bit(e.what()));
+        prompts_.message(Prompts::Icon::Warning, QStringLiteral("Quovara - Juvenile"),
+                         toQString(e.what()), QMessageBox::Ok);
         return;
     }
     QApplication::processEvents();

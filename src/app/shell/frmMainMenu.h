@@ -77,6 +77,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Saves an option and ticks its menu item; a failed save is reported and changes nothing.
+    bool saveOption(QAction* item, bool on, void (*save)(SettingsFile&, bool));
     void buildMenuBar();
     void buildFrame();
     void placeFrame();

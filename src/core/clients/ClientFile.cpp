@@ -43,19 +43,23 @@ void StoreClientRecord(ProgramState& state, int slot, const ClientRecord& record
     state.ClientRecords[static_cast<std::size_t>(slot)] = record;
 }
 
-void ClearClientRecord(ProgramState& state) { state.current().clear(); }
+void ClearClientRecord(ProgramState& state) {
+    state.current().clear();
+}
 
 void CommitNewClient(ProgramState& state) {
     PutClientRecord(state, state.CurrentClient);
     ++state.ClientCount;
 }
 
-bool CanAddClient(const ProgramState& state) { return state.ClientCount < kMaxClients; }
+bool CanAddClient(const ProgramState& state) {
+    return state.ClientCount < kMaxClients;
+}
 
 int StartNewClient(ProgramState& state, std::string_view today) {
     if (!CanAddClient(state))
-        throw ClientFileRefused("The client file is full: it holds " +
-                                std::to_string(kMaxClients) + " clients.");
+        throw ClientFileRefused("The client file is full: it holds " + std::to_string(kMaxClients) +
+                                " clients.");
     state.CurrentClient = state.ClientCount + 1;
     ClientRecord& r = state.current();
     r.set(Field::Answers, std::string(kItemCount, '0'));
@@ -99,8 +103,8 @@ void FillNonDeviantRecord(ClientRecord& r, std::string_view today) {
 
 void AddNonDeviantClient(ProgramState& state, std::string_view today) {
     if (!CanAddClient(state))
-        throw ClientFileRefused("The client file already holds " + std::to_string(kMaxClients) +
-                                " clients; there is no room for the test client.");
+        throw ClientFileRefused("The client file is full (" + std::to_string(kMaxClients) +
+                                " clients). The non-deviant test client was not added.");
     const int slot = state.ClientCount + 1;
     ClientRecord record = state.ClientRecords[static_cast<std::size_t>(slot)];
     FillNonDeviantRecord(record, today);
