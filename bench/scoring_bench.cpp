@@ -1,8 +1,8 @@
 // One scoring run (tables and texts re-read, one client scored, REPORT.PRN written through a
 // temporary file) beside the floor of the same work: reading the same input files and writing
 // a file of the report's size. Run: build/bench/scoring_bench
-#include "clients/ClientFile.h"
-#include "scoring/ScoreAndReport.h"
+#include "core/clients/ClientFile.h"
+#include "core/scoring/ScoreAndReport.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -1,14 +1,14 @@
 // qvoj: the desktop program. Builds the program state, makes sure only one copy runs per
 // program folder, and hands over to the main menu, whose load step is the start-up.
-#include "shell/Module1.h"
-#include "shell/ProgramPaths.h"
-#include "shell/ProgramState.h"
-#include "shell/Prompts.h"
-#include "shell/Screens.h"
-#include "shell/SetSecretCode.h"
-#include "shell/Settings.h"
-#include "shell/SingleInstance.h"
-#include "shell/frmMainMenu.h"
+#include "app/shell/Module1.h"
+#include "core/shell/ProgramPaths.h"
+#include "core/shell/ProgramState.h"
+#include "app/shell/Prompts.h"
+#include "app/shell/Screens.h"
+#include "app/shell/SetSecretCode.h"
+#include "core/shell/Settings.h"
+#include "app/shell/SingleInstance.h"
+#include "app/shell/frmMainMenu.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // qvoj-report: scores clients of a data location and writes their reports (or their scores)
 // without a display, for staff and scripts. The scoring and the report are the program's
 // own; this file only reads the command line and routes the output.
-#include "clients/ClientFile.h"
-#include "scoring/ScoreAndReport.h"
-#include "scoring/ScoringError.h"
-#include "shell/Text.h"
+#include "core/clients/ClientFile.h"
+#include "core/scoring/ScoreAndReport.h"
+#include "core/scoring/ScoringError.h"
+#include "core/shell/Text.h"
 
 #include <cstdio>
 #include <cstring>

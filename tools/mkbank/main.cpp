@@ -1,7 +1,7 @@
 // qvoj-mkbank OUTPUT SOURCE...
 // Builds the question bank OUTPUT with one table per SOURCE (a tab-separated UTF-8 file named
 // after its table, e.g. English.tsv), the tables created in the order given.
-#include "testing/QuestionBankBuilder.h"
+#include "core/testing/QuestionBankBuilder.h"
 
 #include <iostream>
 #include <string>

@@ -1,7 +1,7 @@
-#include "shell/DataLocationPrompts.h"
+#include "app/shell/DataLocationPrompts.h"
 
-#include "shell/Prompts.h"
-#include "shell/TextBridge.h"
+#include "app/shell/Prompts.h"
+#include "app/shell/TextBridge.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "shell/Module1.h"
+#include "app/shell/Module1.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

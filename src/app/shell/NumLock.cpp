@@ -1,4 +1,4 @@
-#include "shell/NumLock.h"
+#include "app/shell/NumLock.h"
 
 #include <QGuiApplication>
 

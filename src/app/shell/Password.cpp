@@ -1,9 +1,9 @@
-#include "shell/Password.h"
+#include "app/shell/Password.h"
 
-#include "shell/Prompts.h"
-#include "shell/SecretCode.h"
-#include "shell/TextBridge.h"
-#include "shell/frmMyInputBox.h"
+#include "app/shell/Prompts.h"
+#include "core/shell/SecretCode.h"
+#include "app/shell/TextBridge.h"
+#include "app/shell/frmMyInputBox.h"
 
 namespace qvoj {
 

@@ -1,4 +1,4 @@
-#include "shell/Prompts.h"
+#include "app/shell/Prompts.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
-#include "shell/Screens.h"
+#include "app/shell/Screens.h"
 
-#include "shell/DataLocationPrompts.h"
-#include "shell/ProgramState.h"
-#include "shell/Prompts.h"
-#include "shell/frmAbout.h"
+#include "app/shell/DataLocationPrompts.h"
+#include "core/shell/ProgramState.h"
+#include "app/shell/Prompts.h"
+#include "app/shell/frmAbout.h"
 
 namespace qvoj {
 

@@ -4,7 +4,7 @@
 // ProgramState::ProceedFlag. A screen that is not part of this version opens a plain notice
 // instead, which leaves ProceedFlag false, so the flow that asked for it stops cleanly.
 // The screen tests put scripted openers in place of the real screens.
-#include "shell/DataLocation.h"
+#include "core/shell/DataLocation.h"
 
 #include <QHash>
 #include <QString>

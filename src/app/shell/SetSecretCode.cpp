@@ -1,7 +1,7 @@
-#include "shell/SetSecretCode.h"
+#include "app/shell/SetSecretCode.h"
 
-#include "shell/SecretCode.h"
-#include "shell/Text.h"
+#include "core/shell/SecretCode.h"
+#include "core/shell/Text.h"
 
 #include <cerrno>
 #include <csignal>

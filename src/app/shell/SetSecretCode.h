@@ -1,7 +1,7 @@
 #pragma once
 // `qvoj --set-secret-code`: the supervisor sets a new Secret Code from a terminal. Runs before
 // any window exists, so it works without a display.
-#include "shell/Settings.h"
+#include "core/shell/Settings.h"
 
 #include <iosfwd>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-#include "shell/frmAbout.h"
+#include "app/shell/frmAbout.h"
 
-#include "shell/Module1.h"
+#include "app/shell/Module1.h"
 
 #include <QApplication>
 #include <QCloseEvent>

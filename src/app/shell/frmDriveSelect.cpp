@@ -1,6 +1,6 @@
-#include "shell/frmDriveSelect.h"
+#include "app/shell/frmDriveSelect.h"
 
-#include "shell/Prompts.h"
+#include "app/shell/Prompts.h"
 
 #include <QComboBox>
 #include <QDir>

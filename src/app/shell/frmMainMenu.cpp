@@ -1,16 +1,16 @@
-#include "shell/frmMainMenu.h"
+#include "app/shell/frmMainMenu.h"
 
-#include "clients/ClientFile.h"
-#include "shell/DataLocation.h"
-#include "shell/Module1.h"
-#include "shell/NumLock.h"
-#include "shell/ProgramState.h"
-#include "shell/Prompts.h"
-#include "shell/Screens.h"
-#include "shell/Settings.h"
-#include "shell/TextBridge.h"
-#include "shell/frmAbout.h"
-#include "testing/TestSpec.h"
+#include "core/clients/ClientFile.h"
+#include "core/shell/DataLocation.h"
+#include "app/shell/Module1.h"
+#include "app/shell/NumLock.h"
+#include "core/shell/ProgramState.h"
+#include "app/shell/Prompts.h"
+#include "app/shell/Screens.h"
+#include "core/shell/Settings.h"
+#include "app/shell/TextBridge.h"
+#include "app/shell/frmAbout.h"
+#include "core/testing/TestSpec.h"
 
 #include <QAction>
 #include <QApplication>

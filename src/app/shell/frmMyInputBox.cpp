@@ -1,7 +1,7 @@
-#include "shell/frmMyInputBox.h"
+#include "app/shell/frmMyInputBox.h"
 
-#include "shell/Module1.h"
-#include "shell/Prompts.h"
+#include "app/shell/Module1.h"
+#include "app/shell/Prompts.h"
 
 #include <QDialog>
 #include <QGridLayout>

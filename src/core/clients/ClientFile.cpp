@@ -1,4 +1,4 @@
-#include "clients/ClientFile.h"
+#include "core/clients/ClientFile.h"
 
 #include <ctime>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "clients/ClientRecord.h"
-#include "shell/ProgramState.h"
+#include "core/clients/ClientRecord.h"
+#include "core/shell/ProgramState.h"
 
 namespace qvoj {
 

@@ -1,4 +1,4 @@
-#include "clients/ClientRecord.h"
+#include "core/clients/ClientRecord.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "clients/NameDeletion.h"
+#include "core/clients/NameDeletion.h"
 
-#include "clients/ClientFile.h"
+#include "core/clients/ClientFile.h"
 
 #include <sodium.h>
 #include <stdexcept>

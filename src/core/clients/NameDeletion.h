@@ -3,7 +3,7 @@
 // is done with the disk. The supervisor is told a deleted name "CANNOT be retrieved", so the
 // name is overwritten with random characters rather than encoded: nothing of it is left to
 // decode. Spaces stay where they were, so the client list still shows a name-shaped entry.
-#include "shell/ProgramState.h"
+#include "core/shell/ProgramState.h"
 
 #include <string>
 

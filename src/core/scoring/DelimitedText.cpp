@@ -1,6 +1,6 @@
-#include "scoring/DelimitedText.h"
+#include "core/scoring/DelimitedText.h"
 
-#include "scoring/ScoringError.h"
+#include "core/scoring/ScoringError.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "scoring/ReportWriter.h"
+#include "core/scoring/ReportWriter.h"
 
-#include "scoring/ScoringError.h"
+#include "core/scoring/ScoringError.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "scoring/ScoreAndReport.h"
+#include "core/scoring/ScoreAndReport.h"
 
-#include "scoring/ScoringError.h"
+#include "core/scoring/ScoringError.h"
 
 namespace qvoj {
 

@@ -2,10 +2,10 @@
 // One scoring run for the current client (module ScoreAndPrint): read the tables, score the
 // stored record, write REPORT.PRN. What the report viewer, the print selection and the
 // supervisor utilities call.
-#include "scoring/ReportWriter.h"
-#include "scoring/ScoringEngine.h"
-#include "scoring/ScoringTables.h"
-#include "shell/ProgramState.h"
+#include "core/scoring/ReportWriter.h"
+#include "core/scoring/ScoringEngine.h"
+#include "core/scoring/ScoringTables.h"
+#include "core/shell/ProgramState.h"
 
 #include <string>
 

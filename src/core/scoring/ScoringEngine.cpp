@@ -1,6 +1,6 @@
-#include "scoring/ScoringEngine.h"
+#include "core/scoring/ScoringEngine.h"
 
-#include "shell/Text.h"
+#include "core/shell/Text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // The scoring engine: one stored client and the scoring tables in, six scale results out.
 // A pure function of its inputs: every run starts from cleared arrays, so nothing of one
 // client (court flags, item points) can reach the next client's report.
-#include "clients/ClientRecord.h"
-#include "scoring/ScoringTables.h"
-#include "shell/CodeTables.h"
-#include "testing/TestSpec.h"
+#include "core/clients/ClientRecord.h"
+#include "core/scoring/ScoringTables.h"
+#include "core/shell/CodeTables.h"
+#include "core/testing/TestSpec.h"
 
 #include <array>
 #include <string>

@@ -1,8 +1,8 @@
-#include "scoring/ScoringTables.h"
+#include "core/scoring/ScoringTables.h"
 
-#include "scoring/DelimitedText.h"
-#include "scoring/ScoringError.h"
-#include "testing/TestSpec.h"
+#include "core/scoring/DelimitedText.h"
+#include "core/scoring/ScoringError.h"
+#include "core/testing/TestSpec.h"
 
 namespace qvoj {
 

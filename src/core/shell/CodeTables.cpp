@@ -1,6 +1,6 @@
-#include "shell/CodeTables.h"
+#include "core/shell/CodeTables.h"
 
-#include "shell/Text.h"
+#include "core/shell/Text.h"
 
 namespace qvoj {
 

@@ -1,7 +1,7 @@
-#include "shell/DataLocation.h"
+#include "core/shell/DataLocation.h"
 
-#include "clients/ClientFile.h"
-#include "shell/Text.h"
+#include "core/clients/ClientFile.h"
+#include "core/shell/Text.h"
 
 #include <array>
 #include <cerrno>

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "shell/ProgramState.h"
-#include "shell/Settings.h"
+#include "core/shell/ProgramState.h"
+#include "core/shell/Settings.h"
 
 namespace qvoj {
 

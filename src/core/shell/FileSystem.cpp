@@ -1,4 +1,4 @@
-#include "shell/FileSystem.h"
+#include "core/shell/FileSystem.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "shell/ProgramPaths.h"
+#include "core/shell/ProgramPaths.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "clients/ClientRecord.h"
-#include "shell/CodeTables.h"
-#include "shell/FileSystem.h"
-#include "shell/ProgramPaths.h"
+#include "core/clients/ClientRecord.h"
+#include "core/shell/CodeTables.h"
+#include "core/shell/FileSystem.h"
+#include "core/shell/ProgramPaths.h"
 
 namespace qvoj {
 

@@ -1,6 +1,6 @@
-#include "shell/SecretCode.h"
+#include "core/shell/SecretCode.h"
 
-#include "shell/Text.h"
+#include "core/shell/Text.h"
 
 #include <sodium.h>
 #include <stdexcept>

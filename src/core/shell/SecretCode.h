@@ -3,7 +3,7 @@
 // program; it is now a setting of the same default value, kept in qvoj.ini only as a salted,
 // deliberately slow hash ([Settings] SecretCodeHash), so reading the settings file does not
 // give the code away.
-#include "shell/Settings.h"
+#include "core/shell/Settings.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "shell/Settings.h"
+#include "core/shell/Settings.h"
 
-#include "shell/Text.h"
+#include "core/shell/Text.h"
 
 #include <cerrno>
 #include <cstddef>

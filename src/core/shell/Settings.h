@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/FileSystem.h"
+#include "core/shell/FileSystem.h"
 
 namespace qvoj {
 

@@ -1,4 +1,4 @@
-#include "shell/Text.h"
+#include "core/shell/Text.h"
 
 #include <array>
 #include <cstdint>

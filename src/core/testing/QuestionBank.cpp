@@ -1,6 +1,6 @@
-#include "testing/QuestionBank.h"
+#include "core/testing/QuestionBank.h"
 
-#include "shell/Text.h"
+#include "core/shell/Text.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "testing/QuestionBankBuilder.h"
+#include "core/testing/QuestionBankBuilder.h"
 
-#include "shell/Text.h"
-#include "testing/QuestionBank.h"
+#include "core/shell/Text.h"
+#include "core/testing/QuestionBank.h"
 
 #include <algorithm>
 #include <cctype>

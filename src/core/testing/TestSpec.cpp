@@ -1,7 +1,7 @@
-#include "testing/TestSpec.h"
+#include "core/testing/TestSpec.h"
 
-#include "shell/ProgramState.h"
-#include "shell/Text.h"
+#include "core/shell/ProgramState.h"
+#include "core/shell/Text.h"
 
 #include <initializer_list>
 #include <stdexcept>

@@ -1,7 +1,7 @@
-#include "clients/ClientFile.h"
+#include "core/clients/ClientFile.h"
 
-#include "FakeFileSystem.h"
-#include "TempDir.h"
+#include "support/FakeFileSystem.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,16 +2,16 @@
 // instrument: the lists name items that score on their scale, the keys reward the problem
 // answer and never the favourable one, and the built-in and opposite records land where a
 // clinician expects them.
-#include "clients/ClientFile.h"
-#include "clients/ClientRecord.h"
-#include "scoring/ReportWriter.h"
-#include "scoring/ScoringEngine.h"
-#include "scoring/ScoringTables.h"
-#include "shell/FileSystem.h"
-#include "shell/ProgramPaths.h"
-#include "shell/Text.h"
-#include "testing/QuestionBank.h"
-#include "testing/TestSpec.h"
+#include "core/clients/ClientFile.h"
+#include "core/clients/ClientRecord.h"
+#include "core/scoring/ReportWriter.h"
+#include "core/scoring/ScoringEngine.h"
+#include "core/scoring/ScoringTables.h"
+#include "core/shell/FileSystem.h"
+#include "core/shell/ProgramPaths.h"
+#include "core/shell/Text.h"
+#include "core/testing/QuestionBank.h"
+#include "core/testing/TestSpec.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The delimited-text reading of the scoring tables and report texts: where values end, what
 // a skip line drops, and what the messages say when a file is short or holds a bad value.
-#include "scoring/DelimitedText.h"
+#include "core/scoring/DelimitedText.h"
 
-#include "scoring/ScoringError.h"
+#include "core/scoring/ScoringError.h"
 
 #include <functional>
 #include <gtest/gtest.h>

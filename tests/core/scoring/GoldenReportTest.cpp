@@ -1,10 +1,10 @@
 // The reports and scores of the worked example, byte for byte: a program folder with tables
 // and texts laid out awkwardly on purpose, six clients, the expected REPORT.PRN of each.
-#include "TempDir.h"
-#include "TestFiles.h"
-#include "clients/ClientFile.h"
-#include "scoring/ScoreAndReport.h"
-#include "scoring/ScoringError.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
+#include "core/clients/ClientFile.h"
+#include "core/scoring/ScoreAndReport.h"
+#include "core/scoring/ScoringError.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // What a run takes from the stored record: court counts and their printed form, dates,
 // the age, whatever the fields hold.
-#include "scoring/ScoringEngine.h"
+#include "core/scoring/ScoringEngine.h"
 
 #include <gtest/gtest.h>
 

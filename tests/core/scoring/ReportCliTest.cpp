@@ -1,7 +1,7 @@
 // qvoj-report as staff and scripts use it: exit codes, messages, reports and JSON scores.
-#include "TempDir.h"
-#include "TestFiles.h"
-#include "scoring/ReportWriter.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
+#include "core/scoring/ReportWriter.h"
 
 #include <filesystem>
 #include <fstream>

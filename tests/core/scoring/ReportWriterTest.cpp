@@ -1,10 +1,10 @@
 // The report writer and the run around it: which paragraph a percentile takes, the texts
 // shown when nothing is significant, and what a run does when a table or text is missing or
 // incomplete (it fails with a message naming the file, and the old REPORT.PRN stays).
-#include "TempDir.h"
-#include "clients/ClientFile.h"
-#include "scoring/ScoreAndReport.h"
-#include "scoring/ScoringError.h"
+#include "support/TempDir.h"
+#include "core/clients/ClientFile.h"
+#include "core/scoring/ScoreAndReport.h"
+#include "core/scoring/ScoringError.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Bad input never crashes a run: tables and texts cut short at any byte or garbled, client
 // records of garbage. Each either gives a report or a ScoringError; under the sanitizer build
 // these are also the memory-safety checks of the reader, the engine and the writer.
-#include "TempDir.h"
-#include "TestFiles.h"
-#include "clients/ClientFile.h"
-#include "scoring/ScoreAndReport.h"
-#include "scoring/ScoringError.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
+#include "core/clients/ClientFile.h"
+#include "core/scoring/ScoreAndReport.h"
+#include "core/scoring/ScoringError.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 // The scoring rules on small, readable tables: each scale has ten items of its own, a
 // section-2 answer code c earns c - 1 points, and a raw score is its own percentile, so every
 // expectation below can be worked out by hand.
-#include "scoring/ScoringEngine.h"
+#include "core/scoring/ScoringEngine.h"
 
 #include <gtest/gtest.h>
 

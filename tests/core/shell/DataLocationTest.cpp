@@ -1,9 +1,9 @@
-#include "shell/DataLocation.h"
+#include "core/shell/DataLocation.h"
 
-#include "FakeFileSystem.h"
-#include "TempDir.h"
-#include "clients/ClientFile.h"
-#include "shell/Text.h"
+#include "support/FakeFileSystem.h"
+#include "support/TempDir.h"
+#include "core/clients/ClientFile.h"
+#include "core/shell/Text.h"
 
 #include <cctype>
 #include <cerrno>

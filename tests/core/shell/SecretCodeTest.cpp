@@ -1,6 +1,6 @@
-#include "shell/SecretCode.h"
+#include "core/shell/SecretCode.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,7 +1,7 @@
-#include "shell/Settings.h"
+#include "core/shell/Settings.h"
 
-#include "FakeFileSystem.h"
-#include "TempDir.h"
+#include "support/FakeFileSystem.h"
+#include "support/TempDir.h"
 
 #include <cerrno>
 #include <filesystem>

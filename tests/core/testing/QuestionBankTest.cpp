@@ -1,8 +1,8 @@
-#include "testing/QuestionBank.h"
+#include "core/testing/QuestionBank.h"
 
-#include "TempDir.h"
-#include "testing/QuestionBankBuilder.h"
-#include "testing/TestSpec.h"
+#include "support/TempDir.h"
+#include "core/testing/QuestionBankBuilder.h"
+#include "core/testing/TestSpec.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

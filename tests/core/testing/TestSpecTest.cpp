@@ -1,7 +1,7 @@
-#include "testing/TestSpec.h"
+#include "core/testing/TestSpec.h"
 
-#include "clients/ClientFile.h"
-#include "shell/ProgramState.h"
+#include "core/clients/ClientFile.h"
+#include "core/shell/ProgramState.h"
 
 #include <gtest/gtest.h>
 

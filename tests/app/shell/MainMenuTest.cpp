@@ -1,6 +1,6 @@
 // The main menu: its list, the choices and their flags, the activation step, the options and
 // the maintenance command. Screens of later parts are scripted through the screen seam.
-#include "shell/Module1.h"
+#include "app/shell/Module1.h"
 #include "support/ProgramFixture.h"
 
 #include <QAction>

@@ -11,7 +11,7 @@
 // A failing writeFile or appendFile first writes half of its bytes, as a disk that fills up
 // would; a failing writeAt changes nothing, as the real one puts the file back before it
 // reports the failure.
-#include "shell/FileSystem.h"
+#include "core/shell/FileSystem.h"
 
 #include <cstring>
 #include <map>

@@ -1,6 +1,6 @@
 // The shared screen conventions: highlight panels, help line, key rules on a menu choice,
 // default and cancel choices, entry-field captions and the cursor routines.
-#include "shell/Module1.h"
+#include "app/shell/Module1.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // The about box in both modes, and the splash's wipe and close counted tick by tick.
-#include "shell/frmAbout.h"
+#include "app/shell/frmAbout.h"
 #include "support/ModalDriver.h"
 
 #include <QLabel>

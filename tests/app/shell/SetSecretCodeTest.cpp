@@ -1,8 +1,8 @@
-#include "shell/SetSecretCode.h"
-#include "shell/Text.h"
+#include "app/shell/SetSecretCode.h"
+#include "core/shell/Text.h"
 
-#include "TempDir.h"
-#include "shell/SecretCode.h"
+#include "support/TempDir.h"
+#include "core/shell/SecretCode.h"
 
 #include <QtTest>
 #include <sstream>

@@ -1,7 +1,7 @@
 // Start-up's data-location paths, with scripted messages and a scripted drive dialog, and the
 // Options menu's "Select Data Drive".
 #include "support/ProgramFixture.h"
-#include "testing/TestSpec.h"
+#include "core/testing/TestSpec.h"
 
 #include <QAction>
 #include <QSignalSpy>

@@ -3,13 +3,13 @@
 // of their own, scripted prompts, a scripted drive dialog, and a file system whose write test
 // can be made to fail as a write-protected disk does (the tests run as root, where a
 // read-only folder is still writable).
-#include "TempDir.h"
-#include "clients/ClientFile.h"
-#include "shell/DataLocationPrompts.h"
-#include "shell/ProgramState.h"
-#include "shell/Screens.h"
-#include "shell/Settings.h"
-#include "shell/frmMainMenu.h"
+#include "support/TempDir.h"
+#include "core/clients/ClientFile.h"
+#include "app/shell/DataLocationPrompts.h"
+#include "core/shell/ProgramState.h"
+#include "app/shell/Screens.h"
+#include "core/shell/Settings.h"
+#include "app/shell/frmMainMenu.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // A Prompts service for the screen tests: records every message and beep, and answers with the
 // buttons it was told to, in order. With nothing told it answers OK (or Yes), so an
 // unexpected message never blocks a test; the test sees it in `shown`.
-#include "shell/Prompts.h"
+#include "app/shell/Prompts.h"
 
 #include <QList>
 #include <QQueue>

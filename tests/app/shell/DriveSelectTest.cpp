@@ -1,5 +1,5 @@
-#include "shell/Prompts.h"
-#include "shell/frmDriveSelect.h"
+#include "app/shell/Prompts.h"
+#include "app/shell/frmDriveSelect.h"
 
 #include <QComboBox>
 #include <QLabel>

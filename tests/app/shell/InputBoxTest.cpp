@@ -1,9 +1,9 @@
 // The input box and the Secret Code prompt, driven through their real windows.
-#include "TempDir.h"
-#include "shell/Password.h"
-#include "shell/SecretCode.h"
-#include "shell/Settings.h"
-#include "shell/frmMyInputBox.h"
+#include "support/TempDir.h"
+#include "app/shell/Password.h"
+#include "core/shell/SecretCode.h"
+#include "core/shell/Settings.h"
+#include "app/shell/frmMyInputBox.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 
