@@ -183,9 +183,10 @@ void significantFloor(const ScoringTables& t, ScoreResult& r, int s) {
     r.Percentile[s] = std::max(r.Percentile[s], kSignificantFloor[p][s]);
 }
 
-std::string twoDigits(int n) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", n);
+// A number with leading zeros to `width` digits.
+std::string zeroPadded(int n, int width) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*d", width, n);
     return buf;
 }
 
@@ -283,12 +284,13 @@ ScoringInput PrepareClientForScoring(const ClientRecord& record, int testNumber,
 
     int m = 0, d = 0, y = 0;
     const std::string testDate = record.get(Field::TestDate);
+    // The year keeps its four digits: a stored year 0999 prints as 0999, not 999.
     in.dateScored = ParseStoredDate(testDate, m, d, y)
-                        ? std::to_string(m) + "/" + std::to_string(d) + "/" + std::to_string(y)
+                        ? std::to_string(m) + "/" + std::to_string(d) + "/" + zeroPadded(y, 4)
                         : testDate;
     const std::string dob = record.get(Field::DOB);
     in.dateOfBirth = ParseStoredDate(dob, m, d, y)
-                         ? twoDigits(m) + "/" + twoDigits(d) + "/" + std::to_string(y)
+                         ? zeroPadded(m, 2) + "/" + zeroPadded(d, 2) + "/" + zeroPadded(y, 4)
                          : dob;
     return in;
 }
