@@ -58,8 +58,9 @@ struct NormGroup {
 struct ScoringTables {
     std::array<int, kReportItemCount + 1> ReportItems{};
     // [block 1..5][answer code 0..4]; codes above the block's section maximum stay empty
-    // and so earn no points.
-    std::array<std::array<std::string, 5>, kKeyBlocks + 1> ScoringKey{};
+    // and so earn no points. (No "{}" here: the strings start empty anyway, and with it
+    // Clang 14 crashes on every default-made ScoringTables.)
+    std::array<std::array<std::string, 5>, kKeyBlocks + 1> ScoringKey;
     // [norm gender 1..2][norm group 1..3]
     std::array<std::array<NormGroup, kNormGroups + 1>, kNormGenders + 1> Norms{};
     std::array<int, kStressThresholds + 1> StressThreshold{};
