@@ -47,6 +47,13 @@ Exit status: 0 success; 1 a data error (a missing or malformed client file, tabl
 text file; one line on standard error names the file and what is wrong); 2 bad usage.
 )";
 
+// One line on standard error. Paths, arguments and values quoted from files may hold control
+// bytes; they are shown as "?" so that nothing is sent to the terminal as a command.
+void complain(const std::string& message) {
+    const std::string line = "qvoj-report: " + printableText(message) + "\n";
+    std::fputs(line.c_str(), stderr);
+}
+
 struct Options {
     std::optional<std::string> programDir;
     std::optional<std::string> dataDir;
@@ -150,8 +157,7 @@ int run(const Options& o) {
     state.ClientFilePath = *o.dataDir + "/" + kClientFileName;
     // A report run only reads: a missing client file is an error here, not a new, empty file.
     if (!state.files->exists(state.ClientFilePath)) {
-        std::fprintf(stderr, "qvoj-report: %s: no client file there\n",
-                     state.ClientFilePath.c_str());
+        complain(state.ClientFilePath + ": no client file there");
         return kExitDataError;
     }
     LoadClientFile(state);
@@ -161,15 +167,14 @@ int run(const Options& o) {
         for (int n = 1; n <= state.ClientCount; ++n)
             clients.push_back(n);
         if (clients.empty()) {
-            std::fprintf(stderr, "qvoj-report: %s holds no clients\n",
-                         state.ClientFilePath.c_str());
+            complain(state.ClientFilePath + " holds no clients");
             return kExitDataError;
         }
     } else {
         if (*o.client > state.ClientCount) {
-            std::fprintf(stderr, "qvoj-report: %s holds %d client%s; there is no client %d\n",
-                         state.ClientFilePath.c_str(), state.ClientCount,
-                         state.ClientCount == 1 ? "" : "s", *o.client);
+            complain(state.ClientFilePath + " holds " + std::to_string(state.ClientCount) +
+                     (state.ClientCount == 1 ? " client" : " clients") + "; there is no client " +
+                     std::to_string(*o.client));
             return kExitDataError;
         }
         clients.push_back(*o.client);
@@ -194,8 +199,7 @@ int run(const Options& o) {
     if (target == "-") {
         if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() ||
             std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "qvoj-report: cannot write to standard output: %s\n",
-                         std::strerror(errno));
+            complain(std::string("cannot write to standard output: ") + std::strerror(errno));
             return kExitDataError;
         }
     } else {
@@ -216,13 +220,14 @@ int main(int argc, char** argv) {
     try {
         options = parseArguments(argc, argv);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "qvoj-report: %s\nTry 'qvoj-report --help'.\n", e.message.c_str());
+        complain(e.message);
+        std::fputs("Try 'qvoj-report --help'.\n", stderr);
         return kExitUsage;
     }
     try {
         return run(options);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qvoj-report: %s\n", e.what());
+        complain(e.what());
         return kExitDataError;
     }
 }

@@ -1,6 +1,7 @@
 #include "core/scoring/DelimitedText.h"
 
 #include "core/scoring/ScoringError.h"
+#include "core/shell/Text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,9 +19,7 @@ bool isLineEndChar(char c) {
 
 // A value quoted in a message: printable, and short enough for one line.
 std::string shown(std::string_view v) {
-    std::string out;
-    for (char c : v.substr(0, 40))
-        out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+    std::string out = printableText(v.substr(0, 40));
     if (v.size() > 40)
         out += "...";
     return "\"" + out + "\"";

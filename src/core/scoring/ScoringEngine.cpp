@@ -264,7 +264,7 @@ ScoringInput PrepareClientForScoring(const ClientRecord& record, int testNumber,
         if (field == "-1")
             field = "N ";
         in.Court[c] = CourtValue(field);
-        std::string text = field;
+        std::string text = printableText(field);
         while (!text.empty() && text.back() == ' ')
             text.pop_back();
         if (text == "N")
@@ -274,24 +274,26 @@ ScoringInput PrepareClientForScoring(const ClientRecord& record, int testNumber,
         in.CourtText[c] = text;
     }
 
+    // What the report prints from the record is shown printable; the record keeps its bytes.
     in.TestNumber = testNumber;
-    in.name = record.get(Field::Name);
-    in.age = trimBlanks(record.view(Field::Age)) == "N" ? "N/A" : record.get(Field::Age);
+    in.name = printableText(record.view(Field::Name));
+    in.age =
+        trimBlanks(record.view(Field::Age)) == "N" ? "N/A" : printableText(record.view(Field::Age));
     in.genderText = codes.gender.label(record.view(Field::Gender)[0]);
     in.ethnicityText = codes.race.label(record.view(Field::Race)[0]);
     in.educationText = codes.education.label(record.view(Field::Education)[0]);
-    in.id = record.get(Field::ID);
+    in.id = printableText(record.view(Field::ID));
 
     int m = 0, d = 0, y = 0;
     const std::string testDate = record.get(Field::TestDate);
     // The year keeps its four digits: a stored year 0999 prints as 0999, not 999.
     in.dateScored = ParseStoredDate(testDate, m, d, y)
                         ? std::to_string(m) + "/" + std::to_string(d) + "/" + zeroPadded(y, 4)
-                        : testDate;
+                        : printableText(testDate);
     const std::string dob = record.get(Field::DOB);
     in.dateOfBirth = ParseStoredDate(dob, m, d, y)
                          ? zeroPadded(m, 2) + "/" + zeroPadded(d, 2) + "/" + zeroPadded(y, 4)
-                         : dob;
+                         : printableText(dob);
     return in;
 }
 

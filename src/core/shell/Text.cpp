@@ -99,6 +99,16 @@ std::string fromSingleByte(std::string_view bytes) {
     return out;
 }
 
+std::string printableText(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F)
+            c = '?';
+    }
+    return out;
+}
+
 std::string trimBlanks(std::string_view s) {
     const auto first = s.find_first_not_of(' ');
     if (first == std::string_view::npos)

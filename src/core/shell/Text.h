@@ -15,8 +15,14 @@ std::string toSingleByte(std::string_view utf8);
 // C1 control characters of the same value, so the conversion never loses a byte.
 std::string fromSingleByte(std::string_view bytes);
 
+// Text that came from outside (a record, a data file, a path) as it may be printed or shown:
+// every control byte (0x00-0x1F, 0x7F) becomes "?", one byte for one, so widths stay. A form
+// feed or line break in a name cannot break the report's pages, nor an escape sequence drive
+// a printer or a terminal. Other bytes are kept, so the text may be single-byte or UTF-8.
+std::string printableText(std::string_view s);
+
 // Small helpers shared by the record, settings and report code.
-std::string trimBlanks(std::string_view s);                // leading and trailing blanks
+std::string trimBlanks(std::string_view s);                  // leading and trailing blanks
 std::string padRight(std::string_view s, std::size_t width); // cut to width, then blank-filled
 std::string upperAscii(std::string_view s);                  // a-z to A-Z, other bytes as they are
 

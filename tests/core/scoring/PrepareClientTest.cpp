@@ -76,5 +76,26 @@ TEST(PrepareClient, ReportFieldsKeepTheirWidths) {
     EXPECT_EQ(PrepareClientForScoring(rec, 9).age, "16 ");
 }
 
+TEST(PrepareClient, ControlBytesFromTheRecordAreShownAsQuestionMarks) {
+    ClientRecord rec;
+    rec.set(Field::Name, std::string("Ann\fB\rC\nD\x1b[2J\x7f\0E", 16));
+    rec.set(Field::Age, "1\x1b");
+    rec.set(Field::ID, "12\t4");
+    rec.set(Field::TestDate, "\f1/2/2020");
+    rec.set(Field::DOB, "01/02/20\r\n");
+    rec.set(Field::DVArrests, "\x1b"
+                              "7");
+    const ClientRecord stored = rec;
+    const ScoringInput in = PrepareClientForScoring(rec, 1);
+    EXPECT_EQ(in.name, "Ann?B?C?D?[2J??E" + std::string(9, ' '));
+    EXPECT_EQ(in.age, "1? ");
+    EXPECT_EQ(in.id, "12?4" + std::string(7, ' '));
+    EXPECT_EQ(in.dateScored, "?1/2/2020 ");
+    EXPECT_EQ(in.dateOfBirth, "01/02/20??");
+    EXPECT_EQ(in.CourtText[kCourtDVArrests], "?7");
+    EXPECT_EQ(rec, stored); // the record keeps its bytes
+    EXPECT_EQ(rec.get(Field::Name).substr(0, 4), "Ann\f");
+}
+
 } // namespace
 } // namespace qvoj

@@ -1,7 +1,7 @@
 // qvoj-report as staff and scripts use it: exit codes, messages, reports and JSON scores.
+#include "core/scoring/ReportWriter.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
-#include "core/scoring/ReportWriter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -85,6 +85,18 @@ TEST_F(ReportCli, DataErrorsExitWithOneAndNameTheFile) {
         EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+TEST_F(ReportCli, ControlBytesInMessagesAreShownAsQuestionMarks) {
+    const ToolRun usage = run("--data x --all '\x1b]0;owned\a'");
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_EQ(usage.err, "qvoj-report: unknown argument \"?]0;owned?\"\n"
+                         "Try 'qvoj-report --help'.\n");
+    const ToolRun data =
+        run("--program-dir '" + kCase + "/program' --data '" + tmp.path() + "/\x1b[31m' --all");
+    EXPECT_EQ(data.exitCode, 1);
+    EXPECT_EQ(data.err,
+              "qvoj-report: " + tmp.path() + "/?[31m/DATA401.QVJ: no client file there\n");
 }
 
 TEST_F(ReportCli, AllReportsToStandardOutputEachOnANewPage) {

@@ -1,11 +1,11 @@
 // Bad input never crashes a run: tables and texts cut short at any byte or garbled, client
 // records of garbage. Each either gives a report or a ScoringError; under the sanitizer build
 // these are also the memory-safety checks of the reader, the engine and the writer.
-#include "support/TempDir.h"
-#include "support/TestFiles.h"
 #include "core/clients/ClientFile.h"
 #include "core/scoring/ScoreAndReport.h"
 #include "core/scoring/ScoringError.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +19,24 @@ const std::string kProgram = std::string(QVOJ_FIXTURE_DIR) + "/report-case/progr
 const std::string kSmallProgram = std::string(QVOJ_FIXTURE_DIR) + "/scoring-cases/program";
 
 using test::readFile;
+
+// Whatever a record holds, the report's only control bytes are its CR LF line ends and its
+// form-feed lines: no stray page break, line break or printer escape.
+void expectOnlyLineAndPageBreaks(const std::string& report) {
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        const auto b = static_cast<unsigned char>(report[i]);
+        if (b == '\r') {
+            ASSERT_EQ(report.substr(i, 2), "\r\n") << "a lone CR at byte " << i;
+        } else if (b == '\n') {
+            ASSERT_TRUE(i > 0 && report[i - 1] == '\r') << "a lone LF at byte " << i;
+        } else if (b == '\f') {
+            ASSERT_TRUE((i == 0 || report[i - 1] == '\n') && report.substr(i, 3) == "\f\r\n")
+                << "a form feed inside a line at byte " << i;
+        } else {
+            ASSERT_FALSE(b < 0x20 || b == 0x7f) << "control byte " << int(b) << " at byte " << i;
+        }
+    }
+}
 
 TEST(Robustness, TablesCutShortAtAnyByteFailWithAMessage) {
     const std::string tables = readFile(kProgram + "/QVOJB.TXT");
@@ -119,6 +137,7 @@ TEST(Robustness, GarbageClientRecordsAreScoredAndReported) {
         const std::string report =
             ComposeReport(data, c.input, c.result, {.summaryPage = true}, *state.files);
         EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+        expectOnlyLineAndPageBreaks(report);
     }
 }
 
