@@ -119,6 +119,15 @@ int DelimitedReader::readInt(Describe what, int low, int high) {
     return n;
 }
 
+void DelimitedReader::expectEnd(const std::string& message) {
+    while (pos_ < bytes_.size() && (isBlank(bytes_[pos_]) || isLineEndChar(bytes_[pos_])))
+        ++pos_;
+    if (pos_ < bytes_.size()) {
+        mark_ = pos_;
+        fail(message);
+    }
+}
+
 std::string DelimitedReader::readLine(Describe what) {
     if (pos_ >= bytes_.size())
         failEnd(what);

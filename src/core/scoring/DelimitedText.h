@@ -45,14 +45,25 @@ public:
     std::string readLine(Describe what);
     void skipLine(Describe what) { readLine(what); }
 
+    // Nothing but blanks and line ends may follow; otherwise fails with `message`, naming the
+    // line where more begins.
+    void expectEnd(const std::string& message);
+    // True when the last value ended its line (and no comma went on with another).
+    bool atLineStart() const {
+        return pos_ == 0 || pos_ >= bytes_.size() || isLineEnd(bytes_[pos_ - 1]);
+    }
+
     // Line number (1-based) of the read position, for messages.
     int lineNumber() const { return lineAt(pos_); }
+    // Line number of the value or line read last.
+    int lastLine() const { return lineAt(mark_); }
     const std::string& fileName() const { return fileName_; }
     bool atEnd() const { return pos_ >= bytes_.size(); }
 
     [[noreturn]] void fail(const std::string& message) const;
 
 private:
+    static bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
     int lineAt(std::size_t pos) const;
     void consumeLineEnd();
     [[noreturn]] void failEnd(const Describe& what) const;

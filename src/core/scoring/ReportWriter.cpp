@@ -1,6 +1,7 @@
 #include "core/scoring/ReportWriter.h"
 
 #include "core/scoring/ScoringError.h"
+#include "core/shell/Text.h"
 
 #include <algorithm>
 
@@ -191,6 +192,7 @@ private:
     void multipleChoiceAnswers();
     void recommendations();
     void scaleParagraph(int s);
+    [[noreturn]] void missingParagraph(int s, int range, const std::string& key) const;
     void invalidScaleText(int kind);
     void invalidTestText();
     // The closing empty line of a section, when the page still has room for it.
@@ -623,9 +625,9 @@ void Report::scaleParagraph(int s) {
     const int range = RiskRange(p);
     std::string key = data_.texts.RangeName[range];
     if (range == 2)
-        key = p < 56 ? "MEDIUM-LOW" : "MEDIUM-HIGH";
+        key = kFixedParagraphKeys[p < 56 ? 0 : 1];
     else if (range == 4)
-        key = p < 95 ? "MAXIMUM-LOW" : "MAXIMUM-HIGH";
+        key = kFixedParagraphKeys[p < 95 ? 2 : 3];
 
     indent(7, std::string(kScales[s].name) + " SCALE: " + data_.texts.RangeName[range] +
                   " RISK RANGE");
@@ -638,12 +640,12 @@ void Report::scaleParagraph(int s) {
     LineCursor lines(bytes);
     std::string_view line;
     if (!lines.skipPast(key))
-        throw ScoringError(fileName + ": the paragraph \"" + key + "\" is not in the file");
+        missingParagraph(s, range, key);
     for (;;) {
         if (!lines.next(line))
             throw ScoringError(fileName + ", line " + std::to_string(lines.matchLine()) +
-                               ": the paragraph \"" + key + "\" has no END line");
-        if (line == "END")
+                               ": the paragraph \"" + printableText(key) + "\" has no END line");
+        if (line == kParagraphEnd)
             break;
         indent(8, line);
         endLine();
@@ -651,6 +653,32 @@ void Report::scaleParagraph(int s) {
         if (ReportLine == kPageLines)
             startNewPage();
     }
+}
+
+void Report::missingParagraph(int s, int range, const std::string& key) const {
+    // A low or problem key is a range name of the report texts. When no paragraph file holds
+    // it, the range name is what is wrong, not the paragraph file that was read first.
+    const bool isRangeName = range == 1 || range == 3;
+    const auto holdsKey = [&](int scale) {
+        try {
+            return LineCursor(readText(data_.paragraphPaths[scale])).skipPast(key);
+        } catch (const ScoringError&) {
+            return false; // a file that cannot be read holds no key
+        }
+    };
+    bool anyHolds = false;
+    for (int other = 1; other <= kScaleCount && isRangeName && !anyHolds; ++other)
+        anyHolds = other != s && holdsKey(other);
+    if (isRangeName && !anyHolds) {
+        const int line = data_.texts.rangeNameLine[range];
+        throw ScoringError(std::string(kReportTextsFile) +
+                           (line > 0 ? ", line " + std::to_string(line) : std::string()) +
+                           ": range name " + std::to_string(range) + " of 4, \"" +
+                           printableText(key) + "\", is the key of no paragraph in the " +
+                           std::to_string(kScaleCount) + " paragraph files");
+    }
+    throw ScoringError(std::string(kScales[s].paragraphFile) + ": the paragraph \"" +
+                       printableText(key) + "\" is not in the file");
 }
 
 void Report::invalidScaleText(int kind) {
@@ -670,7 +698,7 @@ void Report::invalidTestText() {
     for (;;) {
         if (!lines.next(line))
             throw ScoringError(std::string(kInvalidTestFile) + ": the text has no END line");
-        if (line == "END")
+        if (line == kParagraphEnd)
             break;
         indent(7, line);
         endLine();

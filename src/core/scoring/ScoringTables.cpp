@@ -2,7 +2,11 @@
 
 #include "core/scoring/DelimitedText.h"
 #include "core/scoring/ScoringError.h"
+#include "core/shell/CodeTables.h"
+#include "core/shell/Text.h"
 #include "core/testing/TestSpec.h"
+
+#include <span>
 
 namespace qvoj {
 
@@ -22,6 +26,32 @@ constexpr std::array<int, kKeyBlocks + 1> kBlockMaxCode = {0, 2, 2, 4, 2, 4};
 // The report reads positions 1..44 of the report items as item numbers; the rest of the
 // list is carried in the file but never used.
 constexpr int kReportItemsUsed = 44;
+
+constexpr std::array<std::string_view, 5> kMaritalLabels = {"Single", "Married", "Divorced",
+                                                            "Separated", "Widowed"};
+
+// The 21 label texts the report texts file opens with: genders, ethnicities, education
+// levels and marital states, each table without its "N/A".
+std::vector<std::string_view> labelTexts() {
+    std::vector<std::string_view> out;
+    for (std::span<const std::string_view> table :
+         {std::span<const std::string_view>(kGenderLabels).subspan(1),
+          std::span<const std::string_view>(kRaceLabels).subspan(1),
+          std::span<const std::string_view>(kEducationLabels).subspan(1),
+          std::span<const std::string_view>(kMaritalLabels)})
+        out.insert(out.end(), table.begin(), table.end());
+    return out;
+}
+
+// Keys a range name may not take: the fixed paragraph keys and the paragraph end.
+constexpr std::array<std::string_view, 5> kReservedKeys = {
+    kFixedParagraphKeys[0], kFixedParagraphKeys[1], kFixedParagraphKeys[2], kFixedParagraphKeys[3],
+    kParagraphEnd};
+
+// A text quoted in a message.
+std::string shown(std::string_view v) {
+    return "\"" + printableText(v) + "\"";
+}
 
 } // namespace
 
@@ -119,23 +149,54 @@ ScoringTables ParseScoringTables(std::string_view bytes, const std::string& file
 ReportTexts ParseReportTexts(std::string_view bytes, const std::string& fileName) {
     DelimitedReader in(bytes, fileName);
     ReportTexts t;
-    // The label texts of the client fields come first; the report prints the program's own
-    // label tables, so these are read only to get past them.
-    for (int i = 1; i <= 21; ++i)
-        in.readValue([&] { return "label text " + to_string(i) + " of 21"; });
-    for (int r = 1; r <= 4; ++r)
-        t.RangeName[r] = in.readValue([&] { return "range name " + to_string(r) + " of 4"; });
+    // The label texts of the client fields come first. The report prints the program's own
+    // label tables, but the texts stand in a fixed order, so they show whether the file
+    // starts where it should.
+    const std::vector<std::string_view> labels = labelTexts();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const std::string what =
+            "label text " + to_string(i + 1) + " of " + to_string(labels.size());
+        const std::string value = in.readValue(what);
+        if (value != labels[i])
+            in.fail(what + " should be " + shown(labels[i]) + ", found " + shown(value));
+    }
+    for (int r = 1; r <= 4; ++r) {
+        const std::string what = "range name " + to_string(r) + " of 4";
+        t.RangeName[r] = in.readValue(what);
+        t.rangeNameLine[r] = in.lastLine();
+        if (t.RangeName[r].empty())
+            in.fail(what + " is empty");
+        for (int earlier = 1; earlier < r; ++earlier)
+            if (t.RangeName[r] == t.RangeName[earlier])
+                in.fail(what + " is " + shown(t.RangeName[r]) + ", the same as range name " +
+                        to_string(earlier));
+    }
+    // The low and problem range names are paragraph keys beside the fixed ones.
+    for (int r : {1, 3})
+        for (std::string_view reserved : kReservedKeys)
+            if (t.RangeName[r] == reserved)
+                in.fail("range name " + to_string(r) + " of 4 cannot be " + shown(reserved) +
+                        ": that is the key of another paragraph");
+    if (!in.atLineStart())
+        in.fail("more values follow range name 4 of 4 on its line; the significant-item "
+                "statements start on the next line");
+
+    const auto line = [&](const std::string& what) {
+        std::string text = in.readLine(what);
+        if (text.find_first_not_of(" \t") == std::string::npos)
+            in.fail(what + " is empty");
+        return text;
+    };
     for (int i = 1; i <= 44; ++i)
-        t.ItemStatement[i] =
-            in.readLine([&] { return "significant-item statement " + to_string(i) + " of 44"; });
+        t.ItemStatement[i] = line("significant-item statement " + to_string(i) + " of 44");
     for (int i = 1; i <= kChoiceTextCount; ++i)
-        t.ChoiceText[i] = in.readLine([&] {
-            return "multiple-choice answer text " + to_string(i) + " of " +
-                   to_string(kChoiceTextCount);
-        });
+        t.ChoiceText[i] = line("multiple-choice answer text " + to_string(i) + " of " +
+                               to_string(kChoiceTextCount));
     for (int i = 45; i <= kItemStatementCount; ++i)
-        t.ItemStatement[i] =
-            in.readLine([&] { return "treatment-need statement " + to_string(i - 44) + " of 10"; });
+        t.ItemStatement[i] = line("treatment-need statement " + to_string(i - 44) + " of 10");
+    in.expectEnd("more lines follow treatment-need statement 10 of 10, the last text of the "
+                 "file (21 label texts, 4 range names, 44 statements, 36 answer texts and 10 "
+                 "treatment needs)");
     return t;
 }
 

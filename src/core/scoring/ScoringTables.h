@@ -73,10 +73,18 @@ struct ScoringTables {
 inline constexpr int kItemStatementCount = 54; // 44 significant items, 10 treatment needs
 inline constexpr int kChoiceTextCount = 36;    // four answers of each of items 141..149
 
+// The paragraph keys of the medium and maximum ranges; the low and problem ranges are keyed
+// by their range names.
+inline constexpr std::array<std::string_view, 4> kFixedParagraphKeys = {
+    "MEDIUM-LOW", "MEDIUM-HIGH", "MAXIMUM-LOW", "MAXIMUM-HIGH"};
+inline constexpr std::string_view kParagraphEnd = "END";
+
 struct ReportTexts {
     std::array<std::string, 5> RangeName{}; // [1..4]: low, medium, problem, maximum
     std::array<std::string, kItemStatementCount + 1> ItemStatement{};
     std::array<std::string, kChoiceTextCount + 1> ChoiceText{};
+    // The line of the file each range name stands on, for messages (0: not from a file).
+    std::array<int, 5> rangeNameLine{};
 };
 
 // Everything a run reads before scoring, with the paths of the texts read while the report
@@ -89,7 +97,11 @@ struct ScoringData {
 };
 
 // The contents of the two files. Throw ScoringError naming the file, the line and the value
-// or table at fault; `fileName` is used in messages only.
+// or table at fault; `fileName` is used in messages only. The report texts are positional,
+// so their layout is checked whole: the label texts are the program's own, in order; the
+// range names are present, distinct and end their line; no statement or answer text is
+// empty; and nothing follows the last treatment-need statement. A line too many or too few
+// is refused, rather than every later text printed under the wrong item.
 ScoringTables ParseScoringTables(std::string_view bytes,
                                  const std::string& fileName = kScoringTablesFile);
 ReportTexts ParseReportTexts(std::string_view bytes,

@@ -1,10 +1,10 @@
 // The report writer and the run around it: which paragraph a percentile takes, the texts
 // shown when nothing is significant, and what a run does when a table or text is missing or
 // incomplete (it fails with a message naming the file, and the old REPORT.PRN stays).
-#include "support/TempDir.h"
 #include "core/clients/ClientFile.h"
 #include "core/scoring/ScoreAndReport.h"
 #include "core/scoring/ScoringError.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -35,6 +35,11 @@ protected:
     }
 
     ScoringData data() { return LoadScoringTables(state.paths, *state.files); }
+
+    std::string withProblemRenamed() const {
+        std::string texts = dir.read("QVORPT2.TXT");
+        return texts.replace(texts.find("PROBLEM,"), 7, "TROUBLE");
+    }
 
     test::TempDir dir;
     ProgramState state;
@@ -158,6 +163,10 @@ TEST_F(ReportRun, MissingOrIncompleteTextsFailNamingTheFileAndKeepTheOldReport) 
          "QVOAL.TXT, line 3: the paragraph \"PROBLEM\" has no END line"},
         {"QVOAL.TXT", "PROBLEM \r\ntext\r\nEND\r\n", 1,
          "QVOAL.TXT: the paragraph \"PROBLEM\" is not in the file"},
+        // A range name that no paragraph file holds is the report texts' fault.
+        {"QVORPT2.TXT", withProblemRenamed(), 1,
+         "QVORPT2.TXT, line 8: range name 3 of 4, \"TROUBLE\", is the key of no paragraph in "
+         "the 6 paragraph files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " / " + c.contents);
