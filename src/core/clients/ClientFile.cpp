@@ -1,23 +1,37 @@
 #include "core/clients/ClientFile.h"
 
+#include "core/shell/InputFile.h"
+
+#include <algorithm>
 #include <ctime>
+#include <limits>
 
 namespace qvoj {
 
 static_assert(kNonDeviantAnswers.size() == kItemCount);
 
 int recordCountForLength(std::uint64_t length) {
-    return static_cast<int>((length + kRecordLength / 2) / kRecordLength);
+    const std::uint64_t count = (length + kRecordLength / 2) / kRecordLength;
+    return static_cast<int>(std::min<std::uint64_t>(count, std::numeric_limits<int>::max()));
+}
+
+static void refuseOverfull(const std::string& path, std::uint64_t length) {
+    const int count = recordCountForLength(length);
+    if (count > kMaxClients)
+        throw ClientFileRefused("The client file " + path + " is " + std::to_string(length) +
+                                " bytes long, which is " + std::to_string(count) +
+                                " client records; it can hold at most " +
+                                std::to_string(kMaxClients) + ". Nothing was loaded.");
 }
 
 void LoadClientFile(ProgramState& state) {
+    // Refused by its size before it is read: a huge file is never read into memory, a FIFO
+    // or a device never read at all.
+    if (const auto size = InputFileSize(state.ClientFilePath))
+        refuseOverfull(state.ClientFilePath, *size);
     const std::string bytes = state.files->readOrCreate(state.ClientFilePath);
+    refuseOverfull(state.ClientFilePath, bytes.size());
     const int count = recordCountForLength(bytes.size());
-    if (count > kMaxClients)
-        throw ClientFileRefused("The client file " + state.ClientFilePath + " is " +
-                                std::to_string(bytes.size()) + " bytes long, which is " +
-                                std::to_string(count) + " client records; it can hold at most " +
-                                std::to_string(kMaxClients) + ". Nothing was loaded.");
     for (int n = 1; n <= count; ++n) {
         const std::size_t start = static_cast<std::size_t>(n - 1) * kRecordLength;
         state.ClientRecords[static_cast<std::size_t>(n)] =

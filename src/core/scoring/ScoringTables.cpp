@@ -3,6 +3,7 @@
 #include "core/scoring/DelimitedText.h"
 #include "core/scoring/ScoringError.h"
 #include "core/shell/CodeTables.h"
+#include "core/shell/InputFile.h"
 #include "core/shell/Text.h"
 #include "core/testing/TestSpec.h"
 
@@ -203,6 +204,7 @@ ReportTexts ParseReportTexts(std::string_view bytes, const std::string& fileName
 std::string ReadProgramText(const FileSystem& files, const std::string& path,
                             std::string_view fileName) {
     try {
+        CheckInputFile(path, kMaxTextFileBytes);
         return files.readAll(path);
     } catch (const FileError& e) {
         // The system's message names the path; the file name leads for a reader who does not

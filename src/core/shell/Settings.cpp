@@ -1,5 +1,6 @@
 #include "core/shell/Settings.h"
 
+#include "core/shell/InputFile.h"
 #include "core/shell/Text.h"
 
 #include <cerrno>
@@ -106,6 +107,7 @@ std::optional<std::string> SettingsFile::value(const std::string& section,
                                                const std::string& key) const {
     std::string bytes;
     try {
+        CheckInputFile(path_, kMaxTextFileBytes);
         bytes = fs_->readAll(path_);
     } catch (const FileError&) {
         // A missing or unreadable settings file reads as a file with no keys: every setting
@@ -132,6 +134,7 @@ void SettingsFile::write(const std::string& section, const std::string& key,
 
     std::string old;
     try {
+        CheckInputFile(path_, kMaxTextFileBytes);
         old = fs_->readAll(path_);
     } catch (const FileError& e) {
         if (e.code() != ENOENT)

@@ -1,5 +1,7 @@
 #include "core/testing/QuestionBankBuilder.h"
 
+#include "core/shell/FileSystem.h"
+#include "core/shell/InputFile.h"
 #include "core/shell/Text.h"
 #include "core/testing/QuestionBank.h"
 
@@ -131,6 +133,11 @@ void writeTable(Database& db, const QuestionSource& source) {
 } // namespace
 
 QuestionSource ReadQuestionSource(const std::string& path) {
+    try {
+        CheckInputFile(path, kMaxTextFileBytes);
+    } catch (const FileError& e) {
+        throw QuestionSourceError(e.what());
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw QuestionSourceError(path + ": cannot be read");
