@@ -192,7 +192,8 @@ private:
     void multipleChoiceAnswers();
     void recommendations();
     void scaleParagraph(int s);
-    [[noreturn]] void missingParagraph(int s, int range, const std::string& key) const;
+    [[noreturn]] void missingParagraph(int s, int range, std::string_view bytes,
+                                       const std::string& key) const;
     void invalidScaleText(int kind);
     void invalidTestText();
     // The closing empty line of a section, when the page still has room for it.
@@ -640,7 +641,7 @@ void Report::scaleParagraph(int s) {
     LineCursor lines(bytes);
     std::string_view line;
     if (!lines.skipPast(key))
-        missingParagraph(s, range, key);
+        missingParagraph(s, range, bytes, key);
     for (;;) {
         if (!lines.next(line))
             throw ScoringError(fileName + ", line " + std::to_string(lines.matchLine()) +
@@ -655,21 +656,27 @@ void Report::scaleParagraph(int s) {
     }
 }
 
-void Report::missingParagraph(int s, int range, const std::string& key) const {
-    // A low or problem key is a range name of the report texts. When no paragraph file holds
-    // it, the range name is what is wrong, not the paragraph file that was read first.
-    const bool isRangeName = range == 1 || range == 3;
-    const auto holdsKey = [&](int scale) {
+void Report::missingParagraph(int s, int range, std::string_view bytes,
+                              const std::string& key) const {
+    // A low or problem key is a range name of the report texts. When the file read holds the
+    // fixed keys (it is a paragraph file as it should be) and no other paragraph file holds
+    // the range name either, the range name is what is wrong, not the file read first.
+    const auto holds = [](std::string_view text, std::string_view k) {
+        return LineCursor(text).skipPast(k);
+    };
+    const auto otherHolds = [&](int scale) {
         try {
-            return LineCursor(readText(data_.paragraphPaths[scale])).skipPast(key);
+            return holds(readText(data_.paragraphPaths[scale]), key);
         } catch (const ScoringError&) {
             return false; // a file that cannot be read holds no key
         }
     };
-    bool anyHolds = false;
-    for (int other = 1; other <= kScaleCount && isRangeName && !anyHolds; ++other)
-        anyHolds = other != s && holdsKey(other);
-    if (isRangeName && !anyHolds) {
+    bool rangeNameAtFault = range == 1 || range == 3;
+    for (std::string_view fixed : kFixedParagraphKeys)
+        rangeNameAtFault = rangeNameAtFault && holds(bytes, fixed);
+    for (int other = 1; other <= kScaleCount && rangeNameAtFault; ++other)
+        rangeNameAtFault = other == s || !otherHolds(other);
+    if (rangeNameAtFault) {
         const int line = data_.texts.rangeNameLine[range];
         throw ScoringError(std::string(kReportTextsFile) +
                            (line > 0 ? ", line " + std::to_string(line) : std::string()) +
