@@ -161,10 +161,16 @@ private:
         if (static_cast<int>(cur_.size()) + 1 > col)
             endLine();
         cur_.append(static_cast<std::size_t>(col - 1) - cur_.size(), ' ');
-        cur_ += text;
+        put(text);
     }
     void indent(int n, std::string_view text) { at(n + 1, text); }
-    void put(std::string_view text) { cur_ += text; }
+    // Every text reaches the report through here. Its only control bytes are the line ends
+    // and page breaks the writer makes: one in a record, a statement or a paragraph is shown
+    // as "?", so it can neither break a page the counter does not know of nor drive a printer.
+    void put(std::string_view text) {
+        for (const char c : text)
+            cur_ += isControlByte(c) ? '?' : c;
+    }
     // A number is written with a blank before and after it (a sign in place of the blank).
     void number(int n) {
         if (n >= 0)

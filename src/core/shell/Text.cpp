@@ -101,11 +101,9 @@ std::string fromSingleByte(std::string_view bytes) {
 
 std::string printableText(std::string_view s) {
     std::string out(s);
-    for (char& c : out) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F)
+    for (char& c : out)
+        if (isControlByte(c))
             c = '?';
-    }
     return out;
 }
 

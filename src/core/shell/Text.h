@@ -20,6 +20,9 @@ std::string fromSingleByte(std::string_view bytes);
 // feed or line break in a name cannot break the report's pages, nor an escape sequence drive
 // a printer or a terminal. Other bytes are kept, so the text may be single-byte or UTF-8.
 std::string printableText(std::string_view s);
+inline bool isControlByte(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+}
 
 // Small helpers shared by the record, settings and report code.
 std::string trimBlanks(std::string_view s);                  // leading and trailing blanks

@@ -110,6 +110,24 @@ TEST(Robustness, ParagraphFileCutShortAtAnyByteFailsWithAMessage) {
     }
 }
 
+TEST(Robustness, ControlBytesInTextFilesAreShownAsQuestionMarks) {
+    test::TempDir dir;
+    for (const auto& f : std::filesystem::directory_iterator(kSmallProgram))
+        std::filesystem::copy_file(f.path(), dir.file(f.path().filename().string()));
+    std::string paragraphs = dir.read("QVOAL.TXT");
+    const std::string line = "ALCOHOL problem paragraph, first line.";
+    paragraphs.replace(paragraphs.find(line), line.size(), "ALCOHOL\fproblem\x1b[0m\t line.");
+    dir.write("QVOAL.TXT", paragraphs);
+    ProgramState state(ProgramPaths(dir.path()));
+    state.ClientFilePath = std::string(QVOJ_FIXTURE_DIR) + "/scoring-cases/data/DATA401.QVJ";
+    LoadClientFile(state);
+    const ScoringData data = LoadScoringTables(state.paths, *state.files);
+    const ScoredClient c = ScoreSlot(state, 1, data.tables); // ALCOHOL in the problem range
+    const std::string report = ComposeReport(data, c.input, c.result, {}, *state.files);
+    EXPECT_NE(report.find("        ALCOHOL?problem?[0m? line.\r\n"), std::string::npos);
+    expectOnlyLineAndPageBreaks(report);
+}
+
 TEST(Robustness, GarbageClientRecordsAreScoredAndReported) {
     ProgramState state(ProgramPaths(kProgram, "/nonexistent"));
     const ScoringData data = LoadScoringTables(state.paths, *state.files);
