@@ -8,7 +8,7 @@
 
 namespace qvoj {
 
-ModalScreen::ModalScreen(ProgramState& state, const QString& objectName, const QString& title,
+ModalScreen::ModalScreen(ProgramState* state, const QString& objectName, const QString& title,
                          QWidget* parent, bool withHelpLine)
     : QDialog(parent), state_(state) {
     setObjectName(objectName);
@@ -30,13 +30,17 @@ void ModalScreen::setCancelChoice(int index) {
 }
 
 bool ModalScreen::run() {
-    state_.ProceedFlag = false;
+    proceeded_ = false;
+    if (state_)
+        state_->ProceedFlag = false;
     exec();
-    return state_.ProceedFlag;
+    return proceeded_;
 }
 
 void ModalScreen::finish(bool proceed) {
-    state_.ProceedFlag = proceed;
+    proceeded_ = proceed;
+    if (state_)
+        state_->ProceedFlag = proceed;
     if (proceed)
         QDialog::accept();
     else

@@ -3,7 +3,8 @@
 // ScreenBody (stage, frame, choices, help line), centred when it is loaded, with Enter and
 // Esc given to its default and cancel choices. It reports how it ended through
 // ProgramState::ProceedFlag: finish(true) for "go on", finish(false) (also Esc without a
-// cancel choice, and closing the window) for "stop the sequence".
+// cancel choice, and closing the window) for "stop the sequence". A box that is no step of a
+// sequence (the input box) is made without the state and leaves ProceedFlag alone.
 //
 // A screen derives from it, fills frame() and choices(), calls body().fitFrame(), and puts
 // its own steps in activated(), which runs when the screen is first shown and again each time
@@ -20,7 +21,7 @@ struct ProgramState;
 class ModalScreen : public QDialog {
     Q_OBJECT
 public:
-    ModalScreen(ProgramState& state, const QString& objectName, const QString& title,
+    ModalScreen(ProgramState* state, const QString& objectName, const QString& title,
                 QWidget* parent = nullptr, bool withHelpLine = true);
 
     ScreenBody& body() const { return *body_; }
@@ -32,17 +33,18 @@ public:
     void setDefaultChoice(int index);
     void setCancelChoice(int index);
 
-    // Shows the screen modally and returns how it ended (ProceedFlag).
+    // Shows the screen modally and returns how it ended: true after finish(true).
     bool run();
 
     // Ends the screen: ProceedFlag := proceed, and the modal display returns.
     void finish(bool proceed);
+    bool proceeded() const { return proceeded_; }
 
     // Opens another screen over this one; when it has closed, this screen is active again.
     void openScreen(Screens& screens, ScreenId id);
 
 protected:
-    ProgramState& state() const { return state_; }
+    ProgramState& state() const { return *state_; }
 
     // The screen becomes active: on its first display and on each return through openScreen.
     // The base lights the focused choice again; a screen adds its own steps after calling it.
@@ -53,8 +55,9 @@ protected:
     void reject() override;
 
 private:
-    ProgramState& state_;
+    ProgramState* state_;
     ScreenBody* body_;
+    bool proceeded_ = false;
     bool centred_ = false;
 };
 

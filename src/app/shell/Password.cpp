@@ -10,7 +10,7 @@ namespace qvoj {
 bool AskSecretCode(Prompts& prompts, const SettingsFile& settings, QWidget* parent) {
     frmMyInputBox box(prompts);
     for (;;) {
-        box.setInputLength(8);
+        box.setInputLength(int(kSecretCodeMaxLength));
         box.setHelpMessage(QStringLiteral("Enter the Secret Code to continue.  For security, "
                                           "asterisks (*) will show as you type."));
         box.setCaption(QStringLiteral("Secret Code"));
