@@ -15,10 +15,9 @@ namespace qvoj {
 
 namespace {
 
-// Positions are kept in twips, as the window was laid out; 15 twips make a pixel at 96 dpi.
-constexpr int kTwipsPerPixel = 15;
+// Positions are kept in twips, as the window was laid out.
 constexpr int px(int twips) {
-    return (twips + kTwipsPerPixel - 1) / kTwipsPerPixel;
+    return twipsToPixels(twips);
 }
 
 constexpr std::array<int, 6> kStripTops = {120, 660, 1200, 1680, 2160, 2640};

@@ -1,6 +1,7 @@
 #include "core/shell/DataLocation.h"
 
 #include "core/clients/ClientFile.h"
+#include "core/shell/ErrorText.h"
 #include "core/shell/Text.h"
 
 #include <array>
@@ -39,7 +40,7 @@ LocationError classify(const FileError& e) {
         kind = LocationFailure::CannotRead;
     else if (among(code, kWriteProtected))
         kind = LocationFailure::WriteProtected;
-    return {kind, code, shown(code != 0 ? std::strerror(code) : e.what())};
+    return {kind, code, shown(e.what())};
 }
 
 // Without drive letters, a bare drive designator such as the first-run default "a:" names
@@ -73,12 +74,12 @@ void writeTest(FileSystem& files, const std::string& folder) {
     files.removeFile(path);
 }
 
-
 } // namespace
 
 std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::string& location) {
     if (namesNoFolder(location))
         return LocationError{LocationFailure::CannotRead, ENOENT, shown(std::strerror(ENOENT))};
+    bool loaded = false;
     try {
         // The paths and the table change together: a location whose client file cannot be
         // loaded must not leave the previous location's records pointing at its file, where
@@ -97,13 +98,16 @@ std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::st
         // Loaded means adopted, even when the write test then fails: the user may unprotect
         // the disk and carry on with it. Either way the menu's list shows another table now.
         state.RefreshNames = true;
+        loaded = true;
         writeTest(*state.files, state.DataPath);
     } catch (const ClientFileRefused& e) {
-        return LocationError{LocationFailure::Refused, 0, shown(e.what())};
+        return LocationError{LocationFailure::Refused, 0, shown(e.what()), loaded};
     } catch (const FileError& e) {
-        return classify(e);
+        LocationError error = classify(e);
+        error.adopted = loaded;
+        return error;
     } catch (const std::exception& e) {
-        return LocationError{LocationFailure::Other, 0, shown(e.what())};
+        return LocationError{LocationFailure::Other, 0, shown(e.what()), loaded};
     }
     return std::nullopt;
 }
@@ -132,7 +136,7 @@ ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, Dat
             if (!ui.askOkCancel("Data Disk Error",
                                 "Data disk write protected!\n\n"
                                 "Set the data disk to writable and replace in drive."))
-                return ChooseResult::Returned;
+                return error->adopted ? ChooseResult::AdoptedUnremembered : ChooseResult::Returned;
         }
 
         switch (error->kind) {
@@ -146,8 +150,8 @@ ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, Dat
             return ChooseResult::Returned;
         case LocationFailure::WriteProtected:
         case LocationFailure::Other:
-            ui.showMessage("Error " + std::to_string(error->code) + ":" + error->description);
-            return ChooseResult::Returned;
+            ui.showMessage(ErrorText(error->code, error->description));
+            return error->adopted ? ChooseResult::AdoptedUnremembered : ChooseResult::Returned;
         }
     }
 }

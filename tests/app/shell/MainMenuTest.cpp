@@ -139,7 +139,11 @@ private slots:
         p.files.writeProtected = true;
         p.menu->findChild<QPushButton*>(QStringLiteral("cmdNonDeviant"))->click();
         QCOMPARE(p.prompts.shown.size(), 1);
-        QCOMPARE(p.prompts.shown[0].text, QStringLiteral("Error %1:Permission denied").arg(EACCES));
+        // The number, the operation and the file, as the user sees them.
+        QCOMPARE(p.prompts.shown[0].text,
+                 QStringLiteral("Error %1:Cannot write %2/DATA401.QVJ: Permission denied")
+                     .arg(EACCES)
+                     .arg(QString::fromStdString(p.dataDir.path())));
         QCOMPARE(p.state.ClientCount, 2);
         QCOMPARE(p.lines().size(), 2);
     }
@@ -226,11 +230,11 @@ private slots:
     void editRunsItsThreeScreensWhileTheyProceed() {
         Program p(clientNames(2));
         QVERIFY(p.start());
-        QStringList opened;
+        QList<ScreenId> opened;
         bool frameHidden = false, editMode = false, refresh = true, closeOthers = true;
-        auto screen = [&](const QString& name, bool proceed) {
-            p.screens.registerScreen(name, [&, name, proceed](QWidget*) {
-                opened << name;
+        auto screen = [&](ScreenId id, bool proceed) {
+            p.screens.registerScreen(id, [&, id, proceed](QWidget*) {
+                opened << id;
                 frameHidden =
                     !p.menu->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible();
                 editMode = p.state.EditMode;
@@ -239,12 +243,13 @@ private slots:
                 p.state.ProceedFlag = proceed;
             });
         };
-        screen(screen::ClientInfo, true);
-        screen(screen::CourtHistory, true);
-        screen(screen::NewEntry, true);
+        screen(ScreenId::ClientInfo, true);
+        screen(ScreenId::CourtHistory, true);
+        screen(ScreenId::NewEntry, true);
         p.choice(0)->setEnabled(true);
         p.choice(0)->click();
-        QCOMPARE(opened, (QStringList{screen::ClientInfo, screen::CourtHistory, screen::NewEntry}));
+        QCOMPARE(opened, (QList<ScreenId>{ScreenId::ClientInfo, ScreenId::CourtHistory,
+                                          ScreenId::NewEntry}));
         QVERIFY(frameHidden && editMode && !refresh && !closeOthers);
         QVERIFY(!p.state.EditMode);
         QVERIFY(p.state.RefreshNames);
@@ -252,10 +257,10 @@ private slots:
         QVERIFY(p.menu->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible());
 
         opened.clear();
-        screen(screen::ClientInfo, false); // cancelled: the flow stops there
+        screen(ScreenId::ClientInfo, false); // cancelled: the flow stops there
         p.choice(0)->setEnabled(true);
         p.choice(0)->click();
-        QCOMPARE(opened, QStringList{screen::ClientInfo});
+        QCOMPARE(opened, QList<ScreenId>{ScreenId::ClientInfo});
     }
 
     void choicesWithoutTheirScreenSayItPlainly() {

@@ -1,0 +1,23 @@
+#include "app/ProgramScreens.h"
+
+#include "app/shell/DataLocationPrompts.h"
+#include "app/shell/Screens.h"
+#include "app/shell/frmAbout.h"
+
+namespace qvoj {
+
+void registerProgramScreens(const ProgramServices& services) {
+    Screens& screens = *services.screens;
+    Prompts* prompts = services.prompts;
+
+    screens.registerScreen(ScreenId::About, [](QWidget* parent) {
+        frmAbout about(parent);
+        about.setSplash(false);
+        about.showAbout();
+    });
+    screens.setDataLocationUi([prompts](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
+        return std::make_unique<DataLocationPrompts>(*prompts, parent);
+    });
+}
+
+} // namespace qvoj
