@@ -3,6 +3,9 @@
 #include "app/shell/DataLocationPrompts.h"
 #include "app/shell/Screens.h"
 #include "app/shell/frmAbout.h"
+#include "core/shell/ProgramState.h"
+
+#include <QFile>
 
 namespace qvoj {
 
@@ -15,8 +18,11 @@ void registerProgramScreens(const ProgramServices& services) {
         about.setSplash(false);
         about.showAbout();
     });
-    screens.setDataLocationUi([prompts](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
-        return std::make_unique<DataLocationPrompts>(*prompts, parent);
+    ProgramState* state = services.state;
+    screens.setDataLocationUi([prompts, state](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
+        return std::make_unique<DataLocationPrompts>(
+            *prompts, parent, DataLocationPrompts::DriveDialog{}, frmDriveSelect::PlaceSource{},
+            [state] { return QFile::decodeName(QByteArray::fromStdString(state->DataPath)); });
     });
 }
 
