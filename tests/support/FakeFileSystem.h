@@ -51,14 +51,14 @@ public:
     void writeFile(const std::string& path, const std::string& bytes) override {
         if (const int err = due(Op::WriteFile)) {
             real().writeFile(path, bytes.substr(0, bytes.size() / 2));
-            throwError(err, path);
+            throwError(Op::WriteFile, err, path);
         }
         real().writeFile(path, bytes);
     }
     void appendFile(const std::string& path, const std::string& bytes) override {
         if (const int err = due(Op::AppendFile)) {
             real().appendFile(path, bytes.substr(0, bytes.size() / 2));
-            throwError(err, path);
+            throwError(Op::AppendFile, err, path);
         }
         real().appendFile(path, bytes);
     }
@@ -80,8 +80,14 @@ private:
 
     static FileSystem& real() { return systemFileSystem(); }
 
-    [[noreturn]] static void throwError(int err, const std::string& path) {
-        throw FileError(err, path, "Cannot use " + path + ": " + std::strerror(err));
+    // Shaped as the real file system words it, so a test sees what the user would.
+    [[noreturn]] static void throwError(Op op, int err, const std::string& path) {
+        static const std::map<Op, const char*> verbs = {
+            {Op::Exists, "Cannot examine"},    {Op::ReadAll, "Cannot read"},
+            {Op::ReadOrCreate, "Cannot open"}, {Op::WriteAt, "Cannot write"},
+            {Op::WriteFile, "Cannot write"},   {Op::AppendFile, "Cannot write"},
+            {Op::Remove, "Cannot delete"},     {Op::Rename, "Cannot rename"}};
+        throw failedFileOperation(verbs.at(op), path, err);
     }
 
     // Counts the call; the error number when this call is to fail, else 0.
@@ -103,7 +109,7 @@ private:
     }
     void check(Op op, const std::string& path) const {
         if (const int err = due(op))
-            throwError(err, path);
+            throwError(op, err, path);
     }
 
     mutable std::map<Op, Rule> rules_;

@@ -1,6 +1,7 @@
 #include "core/shell/DataLocation.h"
 
 #include "core/clients/ClientFile.h"
+#include "core/shell/ErrorText.h"
 #include "core/shell/Text.h"
 
 #include <array>
@@ -39,7 +40,7 @@ LocationError classify(const FileError& e) {
         kind = LocationFailure::CannotRead;
     else if (among(code, kWriteProtected))
         kind = LocationFailure::WriteProtected;
-    return {kind, code, shown(code != 0 ? std::strerror(code) : e.what())};
+    return {kind, code, shown(e.what())};
 }
 
 // Without drive letters, a bare drive designator such as the first-run default "a:" names
@@ -73,12 +74,12 @@ void writeTest(FileSystem& files, const std::string& folder) {
     files.removeFile(path);
 }
 
-
 } // namespace
 
 std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::string& location) {
     if (namesNoFolder(location))
         return LocationError{LocationFailure::CannotRead, ENOENT, shown(std::strerror(ENOENT))};
+    bool loaded = false;
     try {
         // The paths and the table change together: a location whose client file cannot be
         // loaded must not leave the previous location's records pointing at its file, where
@@ -97,23 +98,45 @@ std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::st
         // Loaded means adopted, even when the write test then fails: the user may unprotect
         // the disk and carry on with it. Either way the menu's list shows another table now.
         state.RefreshNames = true;
+        loaded = true;
         writeTest(*state.files, state.DataPath);
     } catch (const ClientFileRefused& e) {
-        return LocationError{LocationFailure::Refused, 0, shown(e.what())};
+        return LocationError{LocationFailure::Refused, 0, shown(e.what()), loaded};
     } catch (const FileError& e) {
-        return classify(e);
+        LocationError error = classify(e);
+        error.adopted = loaded;
+        return error;
     } catch (const std::exception& e) {
-        return LocationError{LocationFailure::Other, 0, shown(e.what())};
+        return LocationError{LocationFailure::Other, 0, shown(e.what()), loaded};
     }
     return std::nullopt;
 }
 
 ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, DataLocationUi& ui,
                                 bool startup) {
+    auto tryAnother = [&ui](const std::string& drive) {
+        return ui.askYesNo("No test information found on drive " + shown(upperAscii(drive)) +
+                           ", would you like to try another drive?");
+    };
     bool useRemembered = startup;
+    // The drive the last "No test information" question named: leaving the drive dialog
+    // without a choice goes back to that question, about the same drive.
+    std::optional<std::string> missing;
     for (;;) {
-        const std::string candidate = useRemembered ? GetINIFilePath(settings) : ui.askForDrive();
-        useRemembered = false;
+        std::string candidate;
+        if (useRemembered) {
+            candidate = GetINIFilePath(settings);
+            useRemembered = false;
+        } else {
+            candidate = ui.askForDrive();
+            if (candidate.empty()) {
+                if (!missing)
+                    return ChooseResult::Returned;
+                if (!tryAnother(*missing))
+                    return ChooseResult::EndProgram;
+                continue;
+            }
+        }
 
         std::optional<LocationError> error;
         for (;;) {
@@ -132,13 +155,14 @@ ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, Dat
             if (!ui.askOkCancel("Data Disk Error",
                                 "Data disk write protected!\n\n"
                                 "Set the data disk to writable and replace in drive."))
-                return ChooseResult::Returned;
+                return error->adopted ? ChooseResult::AdoptedUnremembered
+                                      : ChooseResult::Returned;
         }
 
         switch (error->kind) {
         case LocationFailure::CannotRead:
-            if (!ui.askYesNo("No test information found on drive " + shown(upperAscii(candidate)) +
-                             ", would you like to try another drive?"))
+            missing = candidate;
+            if (!tryAnother(candidate))
                 return ChooseResult::EndProgram;
             break; // pick again, now through the drive dialog
         case LocationFailure::Refused:
@@ -146,8 +170,8 @@ ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, Dat
             return ChooseResult::Returned;
         case LocationFailure::WriteProtected:
         case LocationFailure::Other:
-            ui.showMessage("Error " + std::to_string(error->code) + ":" + error->description);
-            return ChooseResult::Returned;
+            ui.showMessage(ErrorText(error->code, error->description));
+            return error->adopted ? ChooseResult::AdoptedUnremembered : ChooseResult::Returned;
         }
     }
 }

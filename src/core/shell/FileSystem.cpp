@@ -13,10 +13,14 @@ namespace qvoj {
 FileError::FileError(int code, std::string path, const std::string& message)
     : std::runtime_error(message), code_(code), path_(std::move(path)) {}
 
+FileError failedFileOperation(const std::string& what, const std::string& path, int err) {
+    return FileError(err, path, what + " " + path + ": " + std::strerror(err));
+}
+
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& path, int err) {
-    throw FileError(err, path, what + " " + path + ": " + std::strerror(err));
+    throw failedFileOperation(what, path, err);
 }
 
 class Fd {
@@ -107,7 +111,8 @@ public:
         // Keep what the write may overwrite, so a failure can put it back.
         std::string old;
         if (offset < oldSize) {
-            old.resize(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), oldSize - offset)));
+            old.resize(
+                static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), oldSize - offset)));
             const ssize_t n = ::pread(fd.get(), old.data(), old.size(), static_cast<off_t>(offset));
             if (n < 0)
                 fail("Cannot read", path, errno);

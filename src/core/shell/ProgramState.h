@@ -1,13 +1,13 @@
 #pragma once
 // The program's shared state: created once in main (or by a test) and handed to whoever
 // needs it. There are no other process-wide variables.
-#include <array>
-#include <string>
-
 #include "core/clients/ClientRecord.h"
 #include "core/shell/CodeTables.h"
 #include "core/shell/FileSystem.h"
 #include "core/shell/ProgramPaths.h"
+
+#include <array>
+#include <string>
 
 namespace qvoj {
 

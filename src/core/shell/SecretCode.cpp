@@ -19,7 +19,6 @@ void ensureSodium() {
         throw std::runtime_error("the password hashing library cannot be initialised");
 }
 
-
 } // namespace
 
 bool SecretCodeMatches(const SettingsFile& settings, std::string_view entry) {

@@ -3,10 +3,10 @@
 // with the reading rules the program has always had: a missing file or key gives the default,
 // a key present with an empty value reads as empty, text values are cut to 49 characters and
 // trimmed, a boolean is true exactly when its text starts with "Tru" (case counts).
+#include "core/shell/FileSystem.h"
+
 #include <optional>
 #include <string>
-
-#include "core/shell/FileSystem.h"
 
 namespace qvoj {
 
@@ -40,13 +40,13 @@ private:
 };
 
 // The keys in use.
-std::string GetINIFilePath(const SettingsFile& s);                 // [Path] FilePath, "a:"
+std::string GetINIFilePath(const SettingsFile& s); // [Path] FilePath, "a:"
 void WriteINIFilePath(SettingsFile& s, const std::string& location);
-std::string GetINISndPath(const SettingsFile& s);                  // [Path] SndPath, "c:"
-bool ReadNumLock(const SettingsFile& s);                           // [Settings] NumLock, true
+std::string GetINISndPath(const SettingsFile& s); // [Path] SndPath, "c:"
+bool ReadNumLock(const SettingsFile& s);          // [Settings] NumLock, true
 void SaveNumLock(SettingsFile& s, bool on);
-bool ReadPrintDOS(const SettingsFile& s);                          // [Settings] PrintDOS, true
+bool ReadPrintDOS(const SettingsFile& s); // [Settings] PrintDOS, true
 void SavePrintDOS(SettingsFile& s, bool on);
-void WriteSystemDB(SettingsFile& s, const std::string& path);      // [Options] SystemDB
+void WriteSystemDB(SettingsFile& s, const std::string& path); // [Options] SystemDB
 
 } // namespace qvoj
