@@ -140,19 +140,25 @@ inline void reportAll(const ProgramState& state, const ScoringData& data, const 
     }
 }
 
-// A private folder for the files a target writes, removed when the process ends. (The name
-// is never freed: the removal runs after static objects are gone.)
+// A private folder for the files a target writes, removed when the process ends. It is in
+// memory (/dev/shm) where the machine has that: on a disk, replacing a file by a rename makes
+// the file system write it out, and the fuzzer would wait on the disk most of the time. (The
+// name is never freed: the removal runs after static objects are gone.)
 inline const std::string& scratchDir() {
     static const std::string* dir = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qvoj-fuzz-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data()))
-            fault("cannot create a scratch folder");
-        auto* made = new std::string(tmpl);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(*dir, ec);
-        });
-        return made;
+        for (const std::filesystem::path& base :
+             {std::filesystem::path("/dev/shm"), std::filesystem::temp_directory_path()}) {
+            std::string tmpl = (base / "qvoj-fuzz-XXXXXX").string();
+            if (!::mkdtemp(tmpl.data()))
+                continue;
+            auto* made = new std::string(tmpl);
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(*dir, ec);
+            });
+            return made;
+        }
+        fault("cannot create a scratch folder");
     }();
     return *dir;
 }
