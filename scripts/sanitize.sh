@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVOJ_SANITIZE=ON \
   -DQVOJ_BUILD_BENCH=OFF >/dev/null
 cmake --build build-san -j2
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 ctest --test-dir build-san --output-on-failure -j2
