@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 
 namespace qvoj {
 
@@ -46,9 +47,10 @@ void setChoiceLook(QWidget* window, int i, const QColor& colour, bool bold) {
 // Watches one entry field for the focus rules of bindEntryField.
 class EntryFieldWatcher : public QObject {
 public:
-    EntryFieldWatcher(QWidget* field, QLabel* caption, MsgPanel* help, QString prompt)
-        : QObject(field), field_(field), caption_(caption), help_(help),
-          prompt_(std::move(prompt)) {}
+    EntryFieldWatcher(QWidget* field, QLabel* caption, MsgPanel* help, QString prompt,
+                      std::function<void()> onLeave)
+        : QObject(field), field_(field), caption_(caption), help_(help), prompt_(std::move(prompt)),
+          onLeave_(std::move(onLeave)) {}
 
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched == field_ && e->type() == QEvent::FocusIn) {
@@ -65,6 +67,9 @@ public:
         } else if (watched == field_ && e->type() == QEvent::FocusOut) {
             if (caption_)
                 setBold(caption_, false);
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            if (onLeave_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                onLeave_();
         }
         return false;
     }
@@ -74,6 +79,7 @@ private:
     QLabel* caption_;
     MsgPanel* help_;
     QString prompt_;
+    std::function<void()> onLeave_;
 };
 
 void bindShortcut(QWidget* screen, QAbstractButton* choice, const QList<QKeySequence>& keys) {
@@ -180,6 +186,14 @@ MsgPanel::MsgPanel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
 }
 
+void MsgPanel::reserveWidthFor(const QStringList& texts) {
+    int widest = 0;
+    for (const QString& t : texts)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(t));
+    const QMargins m = contentsMargins();
+    setMinimumWidth(widest + 2 * margin() + m.left() + m.right() + 2);
+}
+
 MenuChoices::MenuChoices(QWidget* screen, MsgPanel* help)
     : QObject(screen), screen_(screen), help_(help) {}
 
@@ -189,6 +203,8 @@ HighlightPanel* MenuChoices::add(const QString& caption, const QString& helpText
     panel->setObjectName(QStringLiteral("sspMenuChoice%1").arg(index));
     auto* button = new MenuChoiceButton(caption, panel);
     button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(index));
+    button->setAccessibleName(caption);
+    button->setAccessibleDescription(helpText);
     // Wide enough for the bold caption of the focused choice, so lighting up never clips it.
     QFont bold = button->font();
     bold.setBold(true);
@@ -213,6 +229,13 @@ HighlightPanel* MenuChoices::add(const QString& caption, const QString& helpText
     panels_.push_back(panel);
     helpTexts_.push_back(helpText);
     return panel;
+}
+
+void MenuChoices::setHelpText(int i, const QString& helpText) {
+    helpTexts_[i] = helpText;
+    buttons_.at(i)->setAccessibleDescription(helpText);
+    if (help_ && focused_ == i && buttons_.at(i)->hasFocus() && !helpText.isEmpty())
+        help_->setText(helpText);
 }
 
 void MenuChoices::reset() {
@@ -313,8 +336,40 @@ void setCancelChoice(QWidget* screen, QAbstractButton* choice) {
     bindShortcut(screen, choice, {QKeySequence(Qt::Key_Escape)});
 }
 
-void bindEntryField(QWidget* field, QLabel* caption, MsgPanel* help, const QString& prompt) {
-    field->installEventFilter(new EntryFieldWatcher(field, caption, help, prompt));
+void bindEntryField(QWidget* field, QLabel* caption, MsgPanel* help, const QString& prompt,
+                    std::function<void()> onLeave) {
+    if (caption) {
+        field->setAccessibleName(accessibleCaption(caption->text()));
+        caption->setBuddy(field);
+    }
+    field->setAccessibleDescription(prompt);
+    field->installEventFilter(
+        new EntryFieldWatcher(field, caption, help, prompt, std::move(onLeave)));
+}
+
+QLabel* makeInfoLabel(QWidget* parent, int index, const QString& caption) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QStringLiteral("lblInfo%1").arg(index));
+    label->setTextFormat(Qt::PlainText);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(caption) + 4);
+    return label;
+}
+
+int fieldWidthFor(const QWidget* field, int characters) {
+    // Digits are wider than the average character; the frame and the cursor need room too.
+    const QFontMetrics fm = field->fontMetrics();
+    return std::max(fm.averageCharWidth() * characters,
+                    fm.horizontalAdvance(QString(characters, QLatin1Char('0')))) +
+           16;
+}
+
+QString accessibleCaption(const QString& caption) {
+    QString name = caption.trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name;
 }
 
 } // namespace qvoj

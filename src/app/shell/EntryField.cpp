@@ -1,0 +1,101 @@
+#include "app/shell/EntryField.h"
+
+#include "app/shell/Prompts.h"
+#include "core/shell/Text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QValidator>
+
+namespace qvoj {
+
+namespace {
+
+bool isEnter(const QKeyEvent* e) {
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+           (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Typed text, as opposed to the control characters some keys carry (Backspace, Esc, Tab).
+bool isTypedText(const QString& text) {
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+// Whatever way text arrives (a paste from the context menu, a drop), it is refused whole when
+// a character of it could not be stored.
+class SingleByteValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return isStorableText(input) ? Acceptable : Invalid;
+    }
+};
+
+} // namespace
+
+bool isStorableText(const QString& text) {
+    for (const QChar c : text)
+        if (!qvoj::hasSingleByteForm(char32_t(c.unicode())))
+            return false;
+    return true;
+}
+
+EntryField::EntryField(Prompts& prompts, QWidget* parent) : QLineEdit(parent), prompts_(prompts) {
+    setValidator(new SingleByteValidator(this));
+}
+
+bool EntryField::event(QEvent* e) {
+    // Enter belongs to the field even where the screen has a default choice.
+    if (e->type() == QEvent::ShortcutOverride && isEnter(static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
+    }
+    return QLineEdit::event(e);
+}
+
+bool EntryField::refusesText(const QString& typed) const {
+    if (!isStorableText(typed))
+        return true;
+    if (takes_)
+        for (const QChar c : typed)
+            if (!takes_(c))
+                return true;
+    return false;
+}
+
+void EntryField::keyPressEvent(QKeyEvent* e) {
+    if (isEnter(e)) {
+        e->accept();
+        if (!e->isAutoRepeat())
+            emit enterPressed();
+        return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        const QString pasted = QApplication::clipboard()->text();
+        if (!isStorableText(pasted)) {
+            e->accept();
+            prompts_.beep();
+            return;
+        }
+    }
+    const QString typed = e->text();
+    if (isTypedText(typed) && refusesText(typed)) {
+        e->accept();
+        prompts_.beep();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void EntryField::inputMethodEvent(QInputMethodEvent* e) {
+    if (!e->commitString().isEmpty() && refusesText(e->commitString())) {
+        e->accept();
+        prompts_.beep();
+        return;
+    }
+    QLineEdit::inputMethodEvent(e);
+}
+
+} // namespace qvoj
