@@ -230,9 +230,11 @@ void frmClientInfo::informationOk() {
         return;
     }
     for (const InfoFieldSpec& spec : kInfoFields)
-        if (fields_[index(spec.field)]->isEnabled())
-            showValue(spec.field, v[index(spec.field)]);
+        showValue(spec.field, v[index(spec.field)]);
     if (refused) {
+        // The third change may be the refused value: that field opens again to be corrected
+        // (the allowance is used up, so correcting it counts nothing more).
+        fields_[index(*refused)]->setEnabled(true);
         refuse(*refused);
         return;
     }

@@ -18,9 +18,11 @@ bool isEnter(const QKeyEvent* e) {
            (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-// Typed text, as opposed to the control characters some keys carry (Backspace, Esc, Tab).
-bool isTypedText(const QString& text) {
-    return !text.isEmpty() && text.at(0).isPrint();
+// Typed text, as opposed to the control characters some keys carry (Backspace, Esc, Tab) and
+// the shortcuts (Ctrl+A selects all, whatever text the platform gives it).
+bool isTypedText(const QKeyEvent* e) {
+    return !e->text().isEmpty() && e->text().at(0).isPrint() &&
+           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 // Whatever way text arrives (a paste from the context menu, a drop), it is refused whole when
@@ -80,8 +82,7 @@ void EntryField::keyPressEvent(QKeyEvent* e) {
             return;
         }
     }
-    const QString typed = e->text();
-    if (isTypedText(typed) && refusesText(typed)) {
+    if (isTypedText(e) && refusesText(e->text())) {
         e->accept();
         prompts_.beep();
         return;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QTextEdit>
@@ -67,8 +68,10 @@ public:
         } else if (watched == field_ && e->type() == QEvent::FocusOut) {
             if (caption_)
                 setBold(caption_, false);
+            // A screen that has closed (and is being taken down) is left by nobody.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-            if (onLeave_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (onLeave_ && reason != Qt::ActiveWindowFocusReason &&
+                reason != Qt::PopupFocusReason && field_->window()->isVisible())
                 onLeave_();
         }
         return false;
@@ -76,8 +79,9 @@ public:
 
 private:
     QWidget* field_;
-    QLabel* caption_;
-    MsgPanel* help_;
+    // The caption may go before the field when the screen is taken down.
+    QPointer<QLabel> caption_;
+    QPointer<MsgPanel> help_;
     QString prompt_;
     std::function<void()> onLeave_;
 };

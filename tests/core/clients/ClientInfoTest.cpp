@@ -24,10 +24,9 @@ TEST(GoodDate, TakesRealCalendarDatesWrittenMmDdYyyy) {
         const char* text;
         bool good;
     } cases[] = {
-        {"01/02/1990", true},  {"12/31/1999", true},  {"02/29/2000", true},
-        {"02/29/1999", false}, {"02/30/1990", false}, {"13/01/1990", false},
-        {"04/31/1990", false}, {"00/10/1990", false}, {"01/00/1990", false},
-        {"1/2/1990", false},   {"01/02/199_", false}, {"01-02-1990", false},
+        {"01/02/1990", true},  {"12/31/1999", true},  {"02/29/2000", true},  {"02/29/1999", false},
+        {"02/30/1990", false}, {"13/01/1990", false}, {"04/31/1990", false}, {"00/10/1990", false},
+        {"01/00/1990", false}, {"1/2/1990", false},   {"01/02/199_", false}, {"01-02-1990", false},
         {"01/02/0000", false}, {"", false},
     };
     for (const auto& c : cases)
@@ -77,9 +76,9 @@ TEST(CheckInfoField, AcceptsWhatEnterAcceptsAndShowsWhatItLeaves) {
 
 TEST(NextOnEnter, RunsDownTheFormToInformationOkAndFromTheDateBackToSex) {
     const std::pair<InfoField, std::optional<InfoField>> chain[] = {
-        {InfoField::Name, InfoField::Age},        {InfoField::Age, InfoField::Gender},
-        {InfoField::Gender, InfoField::Race},     {InfoField::Race, InfoField::Education},
-        {InfoField::Education, InfoField::ID},    {InfoField::ID, std::nullopt},
+        {InfoField::Name, InfoField::Age},     {InfoField::Age, InfoField::Gender},
+        {InfoField::Gender, InfoField::Race},  {InfoField::Race, InfoField::Education},
+        {InfoField::Education, InfoField::ID}, {InfoField::ID, std::nullopt},
         {InfoField::DOB, InfoField::Gender},
     };
     for (const auto& [from, to] : chain)
@@ -92,11 +91,16 @@ TEST(ListFieldKey, DigitsChooseTheirEntryAndNChoosesOnlyInTheSexList) {
         char typed;
         ListKey key;
     } cases[] = {
-        {InfoField::Gender, '1', {true, 1, false}},  {InfoField::Gender, '2', {true, 2, false}},
-        {InfoField::Gender, '0', {true, 0, false}},  {InfoField::Gender, 'n', {true, 0, false}},
-        {InfoField::Gender, 'N', {true, 0, false}},  {InfoField::Gender, '3', {false, -1, false}},
-        {InfoField::Gender, 'M', {false, -1, false}}, {InfoField::Race, '6', {true, 6, false}},
-        {InfoField::Race, '7', {false, -1, false}},  {InfoField::Race, 'N', {true, -1, true}},
+        {InfoField::Gender, '1', {true, 1, false}},
+        {InfoField::Gender, '2', {true, 2, false}},
+        {InfoField::Gender, '0', {true, 0, false}},
+        {InfoField::Gender, 'n', {true, 0, false}},
+        {InfoField::Gender, 'N', {true, 0, false}},
+        {InfoField::Gender, '3', {false, -1, false}},
+        {InfoField::Gender, 'M', {false, -1, false}},
+        {InfoField::Race, '6', {true, 6, false}},
+        {InfoField::Race, '7', {false, -1, false}},
+        {InfoField::Race, 'N', {true, -1, true}},
         {InfoField::Education, '8', {true, 8, false}},
         {InfoField::Education, 'n', {true, -1, true}},
         {InfoField::Education, ' ', {false, -1, false}},
@@ -249,7 +253,8 @@ TEST(ClientInfoSession, InformationOkReportsTheFirstFieldItsEnterWouldRefuse) {
          InfoField::Name},
         // Left with Tab, never checked by Enter: still refused.
         {"age out of range", {{InfoField::Age, "5"}, {InfoField::ID, ""}}, InfoField::Age},
-        {"no sex chosen", {{InfoField::Gender, ""}, {InfoField::DOB, "__/__/____"}},
+        {"no sex chosen",
+         {{InfoField::Gender, ""}, {InfoField::DOB, "__/__/____"}},
          InfoField::Gender},
         {"no education", {{InfoField::Education, ""}}, InfoField::Education},
         {"empty ID", {{InfoField::ID, ""}, {InfoField::DOB, "02/30/1990"}}, InfoField::ID},
@@ -286,12 +291,17 @@ TEST(ClientInfoSession, ANewClientIsCreatedInMemoryOnly) {
     EXPECT_EQ(data.file(), before);
     const ClientRecord& r = data.state.current();
     const std::pair<Field, std::string> expected[] = {
-        {Field::Name, "Cara"},          {Field::Age, "N"},
-        {Field::Gender, "2"},           {Field::Race, "3"},
-        {Field::Education, "4"},        {Field::ID, "987-65-4321"},
-        {Field::DOB, "N"},              {Field::TestDate, "02/02/2024"},
+        {Field::Name, "Cara"},
+        {Field::Age, "N"},
+        {Field::Gender, "2"},
+        {Field::Race, "3"},
+        {Field::Education, "4"},
+        {Field::ID, "987-65-4321"},
+        {Field::DOB, "N"},
+        {Field::TestDate, "02/02/2024"},
         {Field::Answers, std::string(kItemCount, '0')},
-        {Field::EditCount, "0"},        {Field::NameDeleted, "0"},
+        {Field::EditCount, "0"},
+        {Field::NameDeleted, "0"},
     };
     for (const auto& [field, value] : expected)
         EXPECT_EQ(trimBlanks(r.view(field)), value) << static_cast<int>(field);

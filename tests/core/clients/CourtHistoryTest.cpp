@@ -24,14 +24,27 @@ TEST(CheckCourtItem, AgeFrom5AndCountsFrom0To99OrN) {
         bool accepted;
         const char* shown;
     } cases[] = {
-        {1, "4", false, "4"},   {1, "5", true, "5"},     {1, "05", true, "05"},
-        {1, "99", true, "99"},  {1, "n", true, "N"},     {1, " 7", true, "7"},
-        {1, "", false, ""},     {1, "x", false, "x"},    {2, "0", true, "0"},
-        {2, "00", false, "00"}, {2, "-1", false, "-1"}, {2, "05", true, "05"},
-        {2, "99", true, "99"},  {6, "n", true, "N"},     {6, " 3", true, "3"},
-        {10, "a", false, "a"},  {10, "", false, ""},
+        {1, "4", false, "4"},
+        {1, "5", true, "5"},
+        {1, "05", true, "05"},
+        {1, "99", true, "99"},
+        {1, "n", true, "N"},
+        {1, " 7", true, "7"},
+        {1, "", false, ""},
+        {1, "x", false, "x"},
+        {2, "0", true, "0"},
+        {2, "00", false, "00"},
+        {2, "-1", false, "-1"},
+        {2, "05", true, "05"},
+        {2, "99", true, "99"},
+        {6, "n", true, "N"},
+        {6, " 3", true, "3"},
+        {10, "a", false, "a"},
+        {10, "", false, ""},
         // Read by the scoring engine as 0 while meaning another number: refused.
-        {3, "+5", false, "+5"}, {3, ".5", false, ".5"}, {3, "1a", false, "1a"},
+        {3, "+5", false, "+5"},
+        {3, ".5", false, ".5"},
+        {3, "1a", false, "1a"},
     };
     for (const auto& c : cases) {
         const CourtCheck check = CheckCourtItem(c.item, c.typed);
