@@ -11,6 +11,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qvoj {
@@ -200,8 +201,10 @@ void frmClientInfo::keyInList(InfoField f, QChar typed) {
 }
 
 void frmClientInfo::leftField(InfoField f) {
+    // The change is counted at once; the message waits until the focus has finished moving, so
+    // the box's own display cannot leave the focus on a field that is then locked.
     if (session_.countEdit(f, valueOf(f)) == ClientInfoSession::Count::LimitReached)
-        ShowEditLimitMessage();
+        QTimer::singleShot(0, this, &frmClientInfo::ShowEditLimitMessage);
 }
 
 void frmClientInfo::ShowEditLimitMessage() {

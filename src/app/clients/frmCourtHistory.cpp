@@ -33,8 +33,8 @@ frmCourtHistory::frmCourtHistory(ProgramState& state, Prompts& prompts, QWidget*
                   parent),
       prompts_(prompts) {
     auto* layout = new QVBoxLayout(frame());
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
 
     lblClientName_ = new QLabel(frame());
     lblClientName_->setObjectName(QStringLiteral("lblClientName"));
@@ -45,9 +45,9 @@ frmCourtHistory::frmCourtHistory(ProgramState& state, Prompts& prompts, QWidget*
 
     // One grid for both columns, so the rows of the two columns line up.
     auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
+    grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(8);
-    grid->setColumnMinimumWidth(2, 24);
+    grid->setColumnMinimumWidth(2, 12);
     for (const CourtItemSpec& spec : kCourtItems) {
         const int row = (spec.item - 1) % kColumnLength;
         const int column = spec.item <= kColumnLength ? 0 : 3;

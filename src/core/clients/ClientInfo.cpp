@@ -87,17 +87,27 @@ std::string dateValue(std::string_view text) {
     return t;
 }
 
-// What the date field shows for a stored date of birth.
-std::string dateFieldText(std::string_view stored) {
+// A stored date of birth in the same form: "N" whatever follows it (older records hold the
+// date field's placeholders after it), a date as "mm/dd/yyyy" (the report's rewrite stores
+// "m/d/yyyy"), anything else as it is.
+std::string storedDateValue(std::string_view stored) {
     const std::string t = trimBlanks(stored);
-    if (!t.empty() && (t[0] == 'N' || t[0] == 'n'))
-        return "N" + std::string(kEmptyDateText.substr(1));
     int month = 0, day = 0, year = 0;
+    if (!t.empty() && (t[0] == 'N' || t[0] == 'n'))
+        return "N";
     if (!ParseStoredDate(t, month, day, year))
-        return std::string(kEmptyDateText);
+        return t;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", month, day, year);
     return buf;
+}
+
+// What the date field shows for a stored date of birth.
+std::string dateFieldText(std::string_view stored) {
+    const std::string value = storedDateValue(stored);
+    if (value == "N")
+        return "N" + std::string(kEmptyDateText.substr(1));
+    return GoodDate(value) ? value : std::string(kEmptyDateText);
 }
 
 // A stored code as the list's value: its digit when the list has that entry, else "".
@@ -256,8 +266,10 @@ ClientInfoSession::Count ClientInfoSession::countEdit(InfoField f, std::string_v
 bool ClientInfoSession::changedFrom(const ClientRecord& stored, const InfoValues& values) const {
     for (const InfoFieldSpec& spec : kInfoFields) {
         const std::string& now = values[at(spec.field)];
-        const std::string was = trimBlanks(stored.view(spec.recordField));
-        if ((spec.kind == InfoFieldKind::Date ? dateValue(now) : now) != was)
+        const bool date = spec.kind == InfoFieldKind::Date;
+        const std::string was = date ? storedDateValue(stored.view(spec.recordField))
+                                     : trimBlanks(stored.view(spec.recordField));
+        if ((date ? dateValue(now) : now) != was)
             return true;
     }
     return false;

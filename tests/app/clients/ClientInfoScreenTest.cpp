@@ -258,7 +258,7 @@ private slots:
             field(w, InfoField::Race)->setFocus();
             type(QStringLiteral("4"));
             press(Qt::Key_Tab);
-            QCOMPARE(s.prompts.shown.size(), 1);
+            QTRY_COMPARE(s.prompts.shown.size(), 1);
             QCOMPARE(s.prompts.shown[0].title, QStringLiteral("Edit Limit Reached"));
             QCOMPARE(s.prompts.shown[0].text,
                      QStringLiteral("This client's information has been edited\n3 times already. "
@@ -339,7 +339,7 @@ private slots:
             field(w, InfoField::Age)->setFocus();
             retype(QStringLiteral("5"));
             press(Qt::Key_Tab); // the third change: the fields are locked
-            QCOMPARE(focused(), choice(w, 0));
+            QTRY_COMPARE(focused(), choice(w, 0));
             press(Qt::Key_Return);
             QCOMPARE(
                 s.prompts.texts().last(),

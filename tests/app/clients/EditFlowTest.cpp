@@ -58,7 +58,7 @@ private slots:
         QVERIFY(p.start());
 
         ModalDriver driver;
-        step(driver, "frmClientInfo", [](QWidget*) {
+        step(driver, "frmClientInfo", [](QWidget* w) {
             press(Qt::Key_Tab);
             press(Qt::Key_Tab);
             retype(QStringLiteral("Bea"));
@@ -67,7 +67,8 @@ private slots:
             press(Qt::Key_Return);
             type(QStringLiteral("2"));
             press(Qt::Key_Return); // the third change: "Edit Limit Reached", fields locked
-            press(Qt::Key_Return); // on "Information OK"
+            QTRY_COMPARE(focused(), w->findChild<QWidget*>(QStringLiteral("cmdMenuChoice0")));
+            press(Qt::Key_Return);
         });
         step(driver, "frmCourtHistory", [](QWidget*) {
             press(Qt::Key_Tab, Qt::ShiftModifier); // from "Information OK" back to item 10

@@ -308,12 +308,17 @@ TEST(ClientInfoSession, ANewClientIsCreatedInMemoryOnly) {
 }
 
 TEST(ClientInfoSession, EditingWithoutAChangeWritesNothing) {
-    ClientsOnFile data({sampleClient("Ann")});
-    data.state.EditMode = true;
-    ClientInfoSession s(data.state);
-    InfoValues v = s.loaded();
-    EXPECT_EQ(s.accept(v, "02/02/2024"), std::nullopt);
-    EXPECT_EQ(data.fs.calls(FakeFileSystem::Op::WriteAt), 0);
+    // Dates of birth as older records and the report's rewrite hold them.
+    for (const char* dob : {"03/04/2009", "3/4/2009", "N_/__/____", "N"}) {
+        ClientRecord r = sampleClient("Ann");
+        r.set(Field::DOB, dob);
+        ClientsOnFile data({r});
+        data.state.EditMode = true;
+        ClientInfoSession s(data.state);
+        InfoValues v = s.loaded();
+        EXPECT_EQ(s.accept(v, "02/02/2024"), std::nullopt);
+        EXPECT_EQ(data.fs.calls(FakeFileSystem::Op::WriteAt), 0) << dob;
+    }
 }
 
 TEST(ClientInfoSession, AFailedWriteLeavesMemoryAndFileAsTheyWere) {
