@@ -21,19 +21,12 @@ namespace {
 constexpr int kOkChoice = 0;
 constexpr int kCancelChoice = 1;
 
-// The frame sits 1000 twips higher than centred: half of that above the middle.
-constexpr int kFrameLiftTwips = 1000;
-
 // Month and day as two digits, the year as four; the first position also takes the "N" of a
 // date not available (shown in upper case).
 const QString kDateMask = QStringLiteral(">n0/00/0000;_");
 
 bool takenByDateField(QChar c) {
     return c.isDigit() || c == QLatin1Char('N') || c == QLatin1Char('n') || c == QLatin1Char('/');
-}
-
-QString q(const char* text) {
-    return QString::fromLatin1(text);
 }
 
 } // namespace
@@ -50,7 +43,7 @@ frmClientInfo::frmClientInfo(ProgramState& state, Prompts& prompts, QWidget* par
 
     auto* right = new QVBoxLayout;
     right->addWidget(choices().add(QStringLiteral("Information OK"), toQString(session_.okHelp())));
-    right->addWidget(choices().add(QStringLiteral("Cancel Input"), q(kInfoCancelHelp)));
+    right->addWidget(choices().add(QStringLiteral("Cancel Input"), toQString(kInfoCancelHelp)));
     right->addStretch();
     right->setContentsMargins(24, 0, 0, 0);
     grid->addLayout(right, 0, 2, kInfoFieldCount, 1);
@@ -70,9 +63,10 @@ frmClientInfo::frmClientInfo(ProgramState& state, Prompts& prompts, QWidget* par
         previous = field;
     }
 
-    QStringList helpTexts = {q(kInfoOkHelp), q(kInfoCancelHelp), toQString(session_.okHelp())};
+    QStringList helpTexts = {toQString(kInfoOkHelp), toQString(kInfoCancelHelp),
+                             toQString(session_.okHelp())};
     for (const InfoFieldSpec& spec : kInfoFields)
-        helpTexts << q(spec.help);
+        helpTexts << toQString(spec.help);
     msgPanel()->reserveWidthFor(helpTexts);
 
     // Loading: the record's values, the lock-out and its message.
@@ -82,17 +76,18 @@ frmClientInfo::frmClientInfo(ProgramState& state, Prompts& prompts, QWidget* par
         DisableClientFields();
     msgPanel()->setText(toQString(session_.loadMessage()));
 
-    body().setFrameLift(kFrameLiftTwips);
+    body().setFrameLift(kStandardFrameLiftTwips);
     body().fitFrame();
 }
 
 void frmClientInfo::buildFields(QGridLayout* grid) {
     int row = 0;
     for (const InfoFieldSpec& spec : kInfoFields) {
-        QLabel* caption = makeInfoLabel(frame(), row, q(spec.caption));
+        QLabel* caption = makeInfoLabel(frame(), row, toQString(spec.caption));
         QWidget* field = makeField(spec);
         const InfoField f = spec.field;
-        bindEntryField(field, caption, msgPanel(), q(spec.help), [this, f] { leftField(f); });
+        bindEntryField(field, caption, msgPanel(), toQString(spec.help),
+                       [this, f] { leftField(f); });
         grid->addWidget(caption, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         grid->addWidget(field, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
         captions_[index(f)] = caption;
@@ -109,7 +104,7 @@ QWidget* frmClientInfo::makeField(const InfoFieldSpec& spec) {
         for (std::string_view label : ListLabels(state().codeTables, f))
             list->addItem(toQString(std::string(label)));
         list->clearChoice();
-        connect(list, &ChoiceListField::enterPressed, this, [this, f] { enterIn(f); });
+        bindEnterKey(list, [this, f] { enterIn(f); });
         connect(list, &ChoiceListField::keyTyped, this, [this, f](QChar c) { keyInList(f, c); });
         field = list;
     } else {
@@ -121,10 +116,10 @@ QWidget* frmClientInfo::makeField(const InfoFieldSpec& spec) {
             text->setMaxLength(spec.maxLength);
         }
         text->setFixedWidth(fieldWidthFor(text, spec.maxLength));
-        connect(text, &EntryField::enterPressed, this, [this, f] { enterIn(f); });
+        bindEnterKey(text, [this, f] { enterIn(f); });
         field = text;
     }
-    field->setObjectName(q(spec.control));
+    field->setObjectName(toQString(spec.control));
     return field;
 }
 
@@ -182,7 +177,7 @@ void frmClientInfo::enterIn(InfoField f) {
 }
 
 void frmClientInfo::refuse(InfoField f) {
-    refuseEntry(prompts_, kProgramTitle, q(infoField(f).error));
+    refuseEntry(prompts_, kProgramTitle, toQString(infoField(f).error));
     fields_[index(f)]->setFocus(Qt::OtherFocusReason);
 }
 

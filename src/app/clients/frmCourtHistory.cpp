@@ -20,11 +20,6 @@ namespace {
 constexpr int kOkChoice = 0;
 constexpr int kCancelChoice = 1;
 constexpr int kColumnLength = 5; // items 1-5 on the left, 6-10 on the right
-constexpr int kFrameLiftTwips = 1000;
-
-QString q(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 } // namespace
 
@@ -51,9 +46,9 @@ frmCourtHistory::frmCourtHistory(ProgramState& state, Prompts& prompts, QWidget*
     for (const CourtItemSpec& spec : kCourtItems) {
         const int row = (spec.item - 1) % kColumnLength;
         const int column = spec.item <= kColumnLength ? 0 : 3;
-        QLabel* caption = makeInfoLabel(frame(), spec.item - 1, q(spec.caption));
+        QLabel* caption = makeInfoLabel(frame(), spec.item - 1, toQString(spec.caption));
         EntryField* field = makeField(spec);
-        bindEntryField(field, caption, msgPanel(), q(CourtHelp(spec.item)));
+        bindEntryField(field, caption, msgPanel(), toQString(CourtHelp(spec.item)));
         grid->addWidget(caption, row, column, Qt::AlignLeft | Qt::AlignVCenter);
         grid->addWidget(field, row, column + 1, Qt::AlignLeft | Qt::AlignVCenter);
         fields_[std::size_t(spec.item - 1)] = field;
@@ -62,9 +57,9 @@ frmCourtHistory::frmCourtHistory(ProgramState& state, Prompts& prompts, QWidget*
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(choices().add(QStringLiteral("Information OK"), q(kCourtOkHelp)));
+    buttons->addWidget(choices().add(QStringLiteral("Information OK"), toQString(kCourtOkHelp)));
     buttons->addSpacing(24);
-    buttons->addWidget(choices().add(QStringLiteral("Cancel Input"), q(kCourtCancelHelp)));
+    buttons->addWidget(choices().add(QStringLiteral("Cancel Input"), toQString(kCourtCancelHelp)));
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(&choices(), &MenuChoices::chosen, this, [this](int i) {
@@ -86,8 +81,8 @@ frmCourtHistory::frmCourtHistory(ProgramState& state, Prompts& prompts, QWidget*
     QWidget::setTabOrder(previous, choices().button(kOkChoice));
     QWidget::setTabOrder(choices().button(kOkChoice), choices().button(kCancelChoice));
 
-    msgPanel()->reserveWidthFor(
-        {q(kCourtOkHelp), q(kCourtCancelHelp), q(CourtHelp(1)), q(CourtHelp(2))});
+    msgPanel()->reserveWidthFor({toQString(kCourtOkHelp), toQString(kCourtCancelHelp),
+                                 toQString(CourtHelp(1)), toQString(CourtHelp(2))});
 
     // Loading.
     if (state.EditMode) {
@@ -96,13 +91,13 @@ frmCourtHistory::frmCourtHistory(ProgramState& state, Prompts& prompts, QWidget*
             fields_[i]->setText(toQString(stored[i]));
     }
 
-    body().setFrameLift(kFrameLiftTwips);
+    body().setFrameLift(kStandardFrameLiftTwips);
     body().fitFrame();
 }
 
 EntryField* frmCourtHistory::makeField(const CourtItemSpec& spec) {
     auto* field = new EntryField(prompts_, frame());
-    field->setObjectName(q(spec.control));
+    field->setObjectName(toQString(spec.control));
     field->setMaxLength(kCourtFieldLength);
     field->setFixedWidth(fieldWidthFor(field, kCourtFieldLength));
     if (!spec.age) {
@@ -113,7 +108,7 @@ EntryField* frmCourtHistory::makeField(const CourtItemSpec& spec) {
         });
     }
     const int item = spec.item;
-    connect(field, &EntryField::enterPressed, this, [this, item] { enterIn(item); });
+    bindEnterKey(field, [this, item] { enterIn(item); });
     return field;
 }
 
@@ -151,7 +146,7 @@ void frmCourtHistory::enterIn(int item) {
 }
 
 void frmCourtHistory::refuse(int item) {
-    refuseEntry(prompts_, kDataEntryErrorTitle, q(CourtError(item)));
+    refuseEntry(prompts_, kDataEntryErrorTitle, toQString(CourtError(item)));
     itemField(item)->setFocus(Qt::OtherFocusReason);
 }
 

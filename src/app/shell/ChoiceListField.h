@@ -1,8 +1,8 @@
 #pragma once
 // A choice list of an entry screen: a fixed list of entries, none chosen until the user
 // chooses one (the position of the chosen entry is what is stored). Up and Down move through
-// the entries; Enter is the field's own (enterPressed); every character typed on it is handed
-// to the screen (keyTyped), whose rules choose an entry, open the list or refuse the key.
+// the entries; every character typed on it is handed to the screen (keyTyped), whose rules
+// choose an entry, open the list or refuse the key. (Enter is given to it with bindEnterKey.)
 #include <QComboBox>
 
 namespace qvoj {
@@ -16,11 +16,9 @@ public:
     void clearChoice() { setCurrentIndex(-1); }
 
 signals:
-    void enterPressed();
     void keyTyped(QChar typed);
 
 protected:
-    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 };
 

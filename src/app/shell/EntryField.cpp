@@ -1,5 +1,6 @@
 #include "app/shell/EntryField.h"
 
+#include "app/shell/Module1.h"
 #include "app/shell/Prompts.h"
 #include "core/shell/Text.h"
 
@@ -12,18 +13,6 @@
 namespace qvoj {
 
 namespace {
-
-bool isEnter(const QKeyEvent* e) {
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-           (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-// Typed text, as opposed to the control characters some keys carry (Backspace, Esc, Tab) and
-// the shortcuts (Ctrl+A selects all, whatever text the platform gives it).
-bool isTypedText(const QKeyEvent* e) {
-    return !e->text().isEmpty() && e->text().at(0).isPrint() &&
-           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
 
 // Whatever way text arrives (a paste from the context menu, a drop), it is refused whole when
 // a character of it could not be stored.
@@ -48,15 +37,6 @@ EntryField::EntryField(Prompts& prompts, QWidget* parent) : QLineEdit(parent), p
     setValidator(new SingleByteValidator(this));
 }
 
-bool EntryField::event(QEvent* e) {
-    // Enter belongs to the field even where the screen has a default choice.
-    if (e->type() == QEvent::ShortcutOverride && isEnter(static_cast<QKeyEvent*>(e))) {
-        e->accept();
-        return true;
-    }
-    return QLineEdit::event(e);
-}
-
 bool EntryField::refusesText(const QString& typed) const {
     if (!isStorableText(typed))
         return true;
@@ -68,12 +48,6 @@ bool EntryField::refusesText(const QString& typed) const {
 }
 
 void EntryField::keyPressEvent(QKeyEvent* e) {
-    if (isEnter(e)) {
-        e->accept();
-        if (!e->isAutoRepeat())
-            emit enterPressed();
-        return;
-    }
     if (e->matches(QKeySequence::Paste)) {
         const QString pasted = QApplication::clipboard()->text();
         if (!isStorableText(pasted)) {
@@ -82,7 +56,7 @@ void EntryField::keyPressEvent(QKeyEvent* e) {
             return;
         }
     }
-    if (isTypedText(e) && refusesText(e->text())) {
+    if (typesCharacter(e) && refusesText(e->text())) {
         e->accept();
         prompts_.beep();
         return;

@@ -1,8 +1,8 @@
 #pragma once
-// A one-line entry field with the key rules the entry screens share: Enter is the field's own
-// (it reports enterPressed and never reaches the screen's default choice), a character that has
-// no single-byte form in the client file is refused with a beep instead of being stored as "?",
-// and a screen may narrow the characters a field takes.
+// A one-line entry field with the key rules the entry screens share: a character that has no
+// single-byte form in the client file is refused with a beep instead of being stored as "?",
+// and a screen may narrow the characters a field takes. (Enter is given to the field with
+// bindEnterKey.)
 #include <QLineEdit>
 #include <functional>
 
@@ -19,11 +19,7 @@ public:
     // digits, a full count field).
     void setCharacterFilter(std::function<bool(QChar)> takes) { takes_ = std::move(takes); }
 
-signals:
-    void enterPressed();
-
 protected:
-    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
 

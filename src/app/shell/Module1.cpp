@@ -22,6 +22,32 @@ bool isEnterKey(const QKeyEvent* e) {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
 }
 
+bool isPlainEnter(const QKeyEvent* e) {
+    return isEnterKey(e) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Takes Enter from a field before the field, the screen's shortcuts or the dialog see it.
+class EnterKeyFilter : public QObject {
+public:
+    EnterKeyFilter(QObject* field, std::function<void()> onEnter)
+        : QObject(field), onEnter_(std::move(onEnter)) {}
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (!isPlainEnter(key))
+            return false;
+        e->accept();
+        if (e->type() == QEvent::KeyPress && !key->isAutoRepeat())
+            onEnter_();
+        return true;
+    }
+
+private:
+    std::function<void()> onEnter_;
+};
+
 // Shift+Tab reaches a widget as Backtab; both are handled by QWidget before keyPressEvent.
 bool movesToNext(int key) {
     return key == Qt::Key_Down || key == Qt::Key_Right;
@@ -112,7 +138,7 @@ bool MenuChoiceButton::event(QEvent* e) {
     // listens for Enter as a shortcut.
     if (e->type() == QEvent::ShortcutOverride) {
         auto* ke = static_cast<QKeyEvent*>(e);
-        if (isEnterKey(ke) && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (isPlainEnter(ke)) {
             e->accept();
             return true;
         }
@@ -349,6 +375,18 @@ void bindEntryField(QWidget* field, QLabel* caption, MsgPanel* help, const QStri
     field->setAccessibleDescription(prompt);
     field->installEventFilter(
         new EntryFieldWatcher(field, caption, help, prompt, std::move(onLeave)));
+}
+
+void bindEnterKey(QWidget* field, std::function<void()> onEnter) {
+    field->installEventFilter(new EnterKeyFilter(field, std::move(onEnter)));
+}
+
+bool typesCharacter(const QKeyEvent* e, bool withBackspace) {
+    const QString typed = e->text();
+    if (typed.isEmpty() ||
+        (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    return typed.at(0).isPrint() || (withBackspace && e->key() == Qt::Key_Backspace);
 }
 
 QLabel* makeInfoLabel(QWidget* parent, int index, const QString& caption) {

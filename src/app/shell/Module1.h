@@ -14,6 +14,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QKeyEvent;
 
 namespace qvoj {
 
@@ -139,6 +140,14 @@ void setCancelChoice(QWidget* screen, QAbstractButton* choice);
 // its caption and described by its prompt for screen readers.
 void bindEntryField(QWidget* field, QLabel* caption, MsgPanel* help, const QString& prompt,
                     std::function<void()> onLeave = {});
+
+// Enter on a field is the field's own: `onEnter` runs, and the key reaches neither the
+// screen's default choice nor the dialog.
+void bindEnterKey(QWidget* field, std::function<void()> onEnter);
+
+// A key that types a character (not a shortcut such as Ctrl+A, nor Esc, Tab or Enter); with
+// `withBackspace`, Backspace counts as one too.
+bool typesCharacter(const QKeyEvent* e, bool withBackspace = false);
 
 // The caption lblInfo<index> of an entry field, wide enough for its bold form, so lighting it
 // up never moves or cuts anything.
