@@ -3,6 +3,7 @@
 // of their own, scripted prompts, a scripted drive dialog, and a file system whose write test
 // can be made to fail as a write-protected disk does (the tests run as root, where a
 // read-only folder is still writable).
+#include "support/ForwardingFileSystem.h"
 #include "support/TempDir.h"
 #include "core/clients/ClientFile.h"
 #include "app/shell/DataLocationPrompts.h"
@@ -21,32 +22,20 @@
 
 namespace qvoj::test {
 
-class ProtectableFileSystem : public FileSystem {
+class ProtectableFileSystem : public ForwardingFileSystem {
 public:
     bool writeProtected = false;
 
-    bool exists(const std::string& p) const override { return real().exists(p); }
-    std::string readAll(const std::string& p) const override { return real().readAll(p); }
-    std::string readOrCreate(const std::string& p) override { return real().readOrCreate(p); }
-    void writeAt(const std::string& p, std::uint64_t offset, const std::string& b) override {
-        refuse(p);
-        real().writeAt(p, offset, b);
+    OpenFile createUnique(const std::string& f, const std::string& prefix) override {
+        refuse(f);
+        return real().createUnique(f, prefix);
     }
-    void writeFile(const std::string& p, const std::string& b) override {
+    OpenFile createNew(const std::string& p) override {
         refuse(p);
-        real().writeFile(p, b);
-    }
-    void appendFile(const std::string& p, const std::string& b) override {
-        refuse(p);
-        real().appendFile(p, b);
-    }
-    void removeFile(const std::string& p) override { real().removeFile(p); }
-    void renameFile(const std::string& a, const std::string& b) override {
-        real().renameFile(a, b);
+        return real().createNew(p);
     }
 
 private:
-    static FileSystem& real() { return systemFileSystem(); }
     void refuse(const std::string& p) const {
         if (writeProtected)
             throw FileError(EACCES, p, "Permission denied");

@@ -2,6 +2,8 @@
 
 #include "core/clients/ClientFile.h"
 #include "core/shell/DataLocation.h"
+#include "core/shell/SafeWrite.h"
+#include "core/shell/SecretCode.h"
 #include "app/shell/Module1.h"
 #include "app/shell/NumLock.h"
 #include "core/shell/ProgramState.h"
@@ -214,6 +216,10 @@ bool frmMainMenu::load() {
     // Only the data-location dialogue may stop start-up; any other step that fails is
     // passed over, and what it concerns surfaces where it is used.
     try {
+        StoreDefaultSecretCode(settings_); // before any other key makes the file exist
+    } catch (const std::exception&) {
+    }
+    try {
         WriteSystemDB(settings_, state_.paths.systemDbPath());
     } catch (const std::exception&) {
     }
@@ -283,6 +289,17 @@ ChooseResult frmMainMenu::chooseDataLocation(bool startup) {
     if (chosen == ChooseResult::Opened || state_.DataPath != before)
         showNewLocation();
     return chosen;
+}
+
+void frmMainMenu::reopenDataLocation(const std::string& message) {
+    if (ReopenDataLocation(state_, settings_, dataLocationUi(), message) ==
+        ChooseResult::EndProgram) {
+        endProgram();
+        return;
+    }
+    // Even a dialogue left with Cancel may have loaded the disk again.
+    showNewLocation();
+    activationStep();
 }
 
 void frmMainMenu::showNewLocation() {
@@ -427,6 +444,10 @@ bool frmMainMenu::saveOption(QAction* item, bool on, void (*save)(SettingsFile&,
     // The tick follows what was saved, so it never shows a setting the next start would not find.
     try {
         save(settings_, on);
+    } catch (const FileNotDurable& e) {
+        item->setChecked(on); // the file holds it: so does the tick
+        reportError(errorText(e));
+        return true;
     } catch (const FileError& e) {
         item->setChecked(!on);
         reportError(errorText(e));
@@ -468,6 +489,15 @@ void frmMainMenu::addNonDeviantClient() {
     WaitCursor();
     try {
         AddNonDeviantClient(state_, todayMmDdYyyy());
+    } catch (const DataDiskChanged& e) {
+        NormalCursor();
+        reopenDataLocation(e.what());
+        return;
+    } catch (const FileNotDurable& e) {
+        NormalCursor();
+        reportError(errorText(e)); // added all the same: the file holds it
+        activationStep();
+        return;
     } catch (const FileError& e) {
         NormalCursor();
         reportError(errorText(e));

@@ -85,6 +85,9 @@ private:
     void setClientFrameLit(bool lit);
     ChooseResult chooseDataLocation(bool startup);
     void showNewLocation();
+    // A save found another disk (or none) under the data location: tells so and offers to
+    // open the location again.
+    void reopenDataLocation(const std::string& message);
     void closeOtherScreens();
     void endProgram();
     void reportError(const QString& text);
