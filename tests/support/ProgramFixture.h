@@ -9,6 +9,7 @@
 #include "app/shell/DataLocationPrompts.h"
 #include "core/shell/ProgramState.h"
 #include "app/shell/Screens.h"
+#include "core/shell/SecretCode.h"
 #include "core/shell/Settings.h"
 #include "app/shell/frmMainMenu.h"
 #include "support/ScriptedPrompts.h"
@@ -41,6 +42,17 @@ private:
             throw FileError(EACCES, p, "Permission denied");
     }
 };
+
+// The stored form of the default Secret Code, made once: hashing is deliberately slow.
+inline std::string defaultSecretCodeHash() {
+    static const std::string hash = [] {
+        TempDir dir;
+        SettingsFile s(dir.file("qvoj.ini"));
+        StoreDefaultSecretCode(s);
+        return s.value("Settings", "SecretCodeHash").value_or("");
+    }();
+    return hash;
+}
 
 // The bytes of a client file holding these names.
 inline std::string clientFileBytes(const QStringList& names) {
@@ -77,8 +89,11 @@ struct Program {
         : state(ProgramPaths(programDir.path()), files), settings(programDir.file("qvoj.ini")),
           screens(state, prompts) {
         dataDir.write(kClientFileName, clientFileBytes(clients));
-        if (rememberData)
+        if (rememberData) {
+            // As a first start leaves it: the default Secret Code's hash, then the location.
+            settings.write("Settings", "SecretCodeHash", defaultSecretCodeHash());
             WriteINIFilePath(settings, dataDir.path());
+        }
         screens.setDataLocationUi([this](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
             return std::make_unique<DataLocationPrompts>(prompts, parent, [this] {
                 ++driveShown;

@@ -215,6 +215,22 @@ private slots:
         QCOMPARE(prompts.texts(), QStringList{"Please enter the required password."});
     }
 
+    void damagedSettingsLockTheSupervisorFunctionsAndSayHowToSetTheCode() {
+        qvoj::test::TempDir dir;
+        dir.write("qvoj.ini", "[Settings\nSecretCodeHash=$argon2id$v=19$cut\n");
+        SettingsFile settings(dir.file("qvoj.ini"));
+        ScriptedPrompts prompts;
+        ModalDriver driver;
+        driver.then([](QWidget* w) { answer(w, kEsc); }); // only if a box wrongly opens
+        QVERIFY(!AskSecretCode(prompts, settings));
+        QCOMPARE(driver.handled(), 0);
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown[0].icon, Prompts::Icon::Critical);
+        QCOMPARE(prompts.shown[0].title, QStringLiteral("Secret Code"));
+        QVERIFY(prompts.shown[0].text.contains(QString::fromStdString(dir.file("qvoj.ini"))));
+        QVERIFY(prompts.shown[0].text.contains(QStringLiteral("qvoj --set-secret-code")));
+    }
+
     void storedSecretCodeReplacesTheDefault() {
         qvoj::test::TempDir dir;
         SettingsFile settings(dir.file("qvoj.ini"));

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
+#include <filesystem>
 
 using namespace qvoj;
 using namespace qvoj::test;
@@ -139,9 +140,34 @@ private slots:
         p.files.writeProtected = true;
         p.menu->findChild<QPushButton*>(QStringLiteral("cmdNonDeviant"))->click();
         QCOMPARE(p.prompts.shown.size(), 1);
-        QCOMPARE(p.prompts.shown[0].text, QStringLiteral("Error %1:Permission denied").arg(EACCES));
+        QCOMPARE(p.prompts.shown[0].text,
+                 QStringLiteral("Error %1:Cannot write %2: Permission denied")
+                     .arg(EACCES)
+                     .arg(QString::fromStdString(p.dataDir.file(kClientFileName))));
         QCOMPARE(p.state.ClientCount, 2);
         QCOMPARE(p.lines().size(), 2);
+    }
+
+    void aSwappedDataDiskIsRefusedAndCanBeOpenedAgain() {
+        Program p(clientNames(2));
+        MainMenuOptions options;
+        options.maintenance = true;
+        QVERIFY(p.start(options));
+        // Another disk with the same mount path: its own client file under the same name.
+        p.dataDir.write("other", clientFileBytes({"Other 1", "Other 2", "Other 3"}));
+        std::filesystem::rename(p.dataDir.file("other"), p.dataDir.file(kClientFileName));
+
+        p.prompts.answer({QMessageBox::Yes});
+        p.menu->findChild<QPushButton*>(QStringLiteral("cmdNonDeviant"))->click();
+        QCOMPARE(p.prompts.shown.size(), 1);
+        QVERIFY(p.prompts.shown[0].text.startsWith(
+            QStringLiteral("The data disk was changed or removed: ")));
+        QVERIFY(p.prompts.shown[0].text.endsWith(QStringLiteral("Open the data disk again?")));
+        QCOMPARE(p.prompts.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        // Nothing was written to the other disk's file; the list now shows that disk.
+        QCOMPARE(p.dataDir.read(kClientFileName).size(), 3 * kRecordLength);
+        QCOMPARE(p.lines(), (QStringList{line(1, "Other 1"), line(2, "Other 2"),
+                                         line(3, "Other 3")}));
     }
 
     void maintenanceCommandIsHiddenWithoutTheSwitch() {
