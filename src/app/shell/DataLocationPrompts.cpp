@@ -39,10 +39,9 @@ bool DataLocationPrompts::askOkCancel(const std::string& title, const std::strin
 }
 
 bool DataLocationPrompts::confirmNewClientFile(const std::string& folder) {
-    return prompts_.message(Prompts::Icon::Question, QString(),
-                            toQString(NewClientFileQuestion(folder)),
-                            QMessageBox::Yes | QMessageBox::No,
-                            QMessageBox::No) == QMessageBox::Yes;
+    return prompts_.message(
+               Prompts::Icon::Question, QString(), toQString(NewClientFileQuestion(folder)),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void DataLocationPrompts::showMessage(const std::string& text) {

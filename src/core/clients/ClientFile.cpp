@@ -33,7 +33,8 @@ std::string FindClientFile(const FileSystem& files, const std::string& folder) {
         std::string names;
         for (const std::string& m : matches)
             names += (names.empty() ? "" : ", ") + m;
-        throw ClientFileRefused("The folder " + folder + " holds " + std::to_string(matches.size()) +
+        throw ClientFileRefused("The folder " + folder + " holds " +
+                                std::to_string(matches.size()) +
                                 " client files whose names differ only in case (" + names +
                                 "). Keep one of them and open the folder again.");
     }
@@ -97,8 +98,8 @@ static void saveTable(ProgramState& state, const ClientTable& table, int records
     const std::string& path = state.ClientFilePath;
     const auto sameFileAsLoaded = [&](const std::optional<FileInfo>& now) {
         const std::optional<FileInfo>& loaded = state.ClientFileIdentity;
-        if (!now || !loaded || now->type != FileInfo::Type::Regular ||
-            !now->sameFileAs(*loaded) || now->size != loaded->size)
+        if (!now || !loaded || now->type != FileInfo::Type::Regular || !now->sameFileAs(*loaded) ||
+            now->size != loaded->size)
             throw DataDiskChanged(path);
     };
     const auto adopt = [&](const FileInfo& written) {
@@ -139,8 +140,7 @@ void CommitNewClient(ProgramState& state) {
     const int slot = state.CurrentClient;
     if (slot < 1 || slot > kMaxClients)
         throw std::out_of_range("client slot " + std::to_string(slot) + " is not 1 to 51");
-    saveTable(state, state.ClientRecords, std::max(state.ClientCount, slot),
-              state.ClientCount + 1);
+    saveTable(state, state.ClientRecords, std::max(state.ClientCount, slot), state.ClientCount + 1);
 }
 
 bool CanAddClient(const ProgramState& state) {

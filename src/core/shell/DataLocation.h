@@ -2,11 +2,11 @@
 // The data location: the folder (the "data disk" of every user text) that holds the client
 // file. OpenDataLocation adopts one; ChooseDataLocation runs the whole dialogue of picking,
 // opening and remembering one, through a small interface the screens implement.
-#include <optional>
-#include <string>
-
 #include "core/shell/ProgramState.h"
 #include "core/shell/Settings.h"
+
+#include <optional>
+#include <string>
 
 namespace qvoj {
 

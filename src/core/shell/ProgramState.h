@@ -1,14 +1,14 @@
 #pragma once
 // The program's shared state: created once in main (or by a test) and handed to whoever
 // needs it. There are no other process-wide variables.
-#include <array>
-#include <optional>
-#include <string>
-
 #include "core/clients/ClientRecord.h"
 #include "core/shell/CodeTables.h"
 #include "core/shell/FileSystem.h"
 #include "core/shell/ProgramPaths.h"
+
+#include <array>
+#include <optional>
+#include <string>
 
 namespace qvoj {
 

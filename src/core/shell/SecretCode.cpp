@@ -20,7 +20,6 @@ void ensureSodium() {
         throw std::runtime_error("the password hashing library cannot be initialised");
 }
 
-
 // The stored hash as a hash string the library can check, or nothing when the key is
 // missing or its value is not one (cut short, edited, the code typed in the clear).
 std::optional<std::string> storedHash(const SettingsFile& settings) {

@@ -6,10 +6,10 @@
 // and a UTF-8 byte-order mark at the start is passed over, as editors on any platform leave
 // them. Every write replaces the whole file safely (SafeWrite.h) under a lock, keeping the
 // file's permissions, line ends and byte-order mark.
+#include "core/shell/FileSystem.h"
+
 #include <optional>
 #include <string>
-
-#include "core/shell/FileSystem.h"
 
 namespace qvoj {
 
@@ -53,13 +53,13 @@ private:
 };
 
 // The keys in use.
-std::string GetINIFilePath(const SettingsFile& s);                 // [Path] FilePath, "a:"
+std::string GetINIFilePath(const SettingsFile& s); // [Path] FilePath, "a:"
 void WriteINIFilePath(SettingsFile& s, const std::string& location);
-std::string GetINISndPath(const SettingsFile& s);                  // [Path] SndPath, "c:"
-bool ReadNumLock(const SettingsFile& s);                           // [Settings] NumLock, true
+std::string GetINISndPath(const SettingsFile& s); // [Path] SndPath, "c:"
+bool ReadNumLock(const SettingsFile& s);          // [Settings] NumLock, true
 void SaveNumLock(SettingsFile& s, bool on);
-bool ReadPrintDOS(const SettingsFile& s);                          // [Settings] PrintDOS, true
+bool ReadPrintDOS(const SettingsFile& s); // [Settings] PrintDOS, true
 void SavePrintDOS(SettingsFile& s, bool on);
-void WriteSystemDB(SettingsFile& s, const std::string& path);      // [Options] SystemDB
+void WriteSystemDB(SettingsFile& s, const std::string& path); // [Options] SystemDB
 
 } // namespace qvoj

@@ -166,8 +166,8 @@ private slots:
         QCOMPARE(p.prompts.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
         // Nothing was written to the other disk's file; the list now shows that disk.
         QCOMPARE(p.dataDir.read(kClientFileName).size(), 3 * kRecordLength);
-        QCOMPARE(p.lines(), (QStringList{line(1, "Other 1"), line(2, "Other 2"),
-                                         line(3, "Other 3")}));
+        QCOMPARE(p.lines(),
+                 (QStringList{line(1, "Other 1"), line(2, "Other 2"), line(3, "Other 3")}));
     }
 
     void maintenanceCommandIsHiddenWithoutTheSwitch() {

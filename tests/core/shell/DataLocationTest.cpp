@@ -1,9 +1,10 @@
 #include "core/shell/DataLocation.h"
 
-#include "support/FakeFileSystem.h"
-#include "support/TempDir.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/Text.h"
+#include "support/FakeFileSystem.h"
+#include "support/ReadOnlyMount.h"
+#include "support/TempDir.h"
 
 #include <cctype>
 #include <cerrno>
@@ -111,8 +112,8 @@ TEST(ChooseDataLocation, FirstStartTriesDriveAThenTheChosenFolder) {
 
     EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, true), ChooseResult::Opened);
 
-    EXPECT_EQ(f.ui.log, (std::vector<std::string>{notFound("A:"), "drive?",
-                                                  newFileQuestion(f.data.path())}));
+    EXPECT_EQ(f.ui.log,
+              (std::vector<std::string>{notFound("A:"), "drive?", newFileQuestion(f.data.path())}));
     EXPECT_EQ(f.state.DataPath, f.data.path());
     EXPECT_EQ(f.state.ClientFilePath, f.data.file("DATA401.QVJ"));
     EXPECT_EQ(f.data.read("DATA401.QVJ"), ""); // created empty, once agreed
@@ -362,6 +363,19 @@ TEST(ChooseDataLocation, AnIncompleteLastRecordIsToldOnceOpened) {
                                " is incomplete"),
               std::string::npos)
         << f.ui.log[1];
+}
+
+TEST(ChooseDataLocation, AReadOnlyDiskIsReadAndOfferedAsWriteProtected) {
+    Fixture f;
+    const test::ReadOnlyMount disk({{"DATA401.QVJ", records(2)}});
+    if (!disk.mounted())
+        GTEST_SKIP() << "no privilege to mount a read-only disk here";
+    f.ui.drives = {disk.path()};
+    f.ui.answers = {false}; // Cancel: keep the disk as it is
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Returned);
+    EXPECT_EQ(f.ui.log, (std::vector<std::string>{"drive?", kWriteProtected}));
+    EXPECT_EQ(f.state.DataPath, disk.path());
+    EXPECT_EQ(f.state.ClientCount, 2); // its clients are there to be reported on
 }
 
 TEST(ReopenDataLocation, LoadsWhatIsNowOnTheDiskOnlyWhenAskedTo) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qvoj {
 namespace {
@@ -47,15 +48,15 @@ TEST(Settings, TextValuesAreReadWholeAndTrimmed) {
         {"[Path]\nFilePath=\n", ""}, // present but empty: empty, not the default
         {"[Path]\nFilePath=   /mnt/usb   \n", "/mnt/usb"},
         {"[Path]\nFilePath = /mnt/usb\n", "/mnt/usb"},
-        {"[path]\nfilepath=/mnt/usb\n", "/mnt/usb"},     // names ignore case
-        {"[Path]\r\nFilePath=/mnt/usb\r\n", "/mnt/usb"}, // CR LF lines
-        {"[Path]\rFilePath=/mnt/usb\r", "/mnt/usb"},     // CR lines
+        {"[path]\nfilepath=/mnt/usb\n", "/mnt/usb"},               // names ignore case
+        {"[Path]\r\nFilePath=/mnt/usb\r\n", "/mnt/usb"},           // CR LF lines
+        {"[Path]\rFilePath=/mnt/usb\r", "/mnt/usb"},               // CR lines
         {"[Path]\r\nSndPath=/x\rFilePath=/mnt/usb\n", "/mnt/usb"}, // mixed
-        {bom + "[Path]\nFilePath=/mnt/usb\n", "/mnt/usb"}, // a byte-order mark
-        {"[Path]\nFilePath=" + x48 + "yz\n", x48 + "yz"},   // no 49-character limit
+        {bom + "[Path]\nFilePath=/mnt/usb\n", "/mnt/usb"},         // a byte-order mark
+        {"[Path]\nFilePath=" + x48 + "yz\n", x48 + "yz"},          // no 49-character limit
         {"[Path]\nFilePath=" + x48 + " tail \n", x48 + " tail"},
-        {"[Other]\nFilePath=/mnt/usb\n", "a:"},       // another section's key
-        {"FilePath=/mnt/usb\n[Path]\n", "a:"},        // a key before any section
+        {"[Other]\nFilePath=/mnt/usb\n", "a:"}, // another section's key
+        {"FilePath=/mnt/usb\n[Path]\n", "a:"},  // a key before any section
         {"[Path]\nFilePath=/first\nFilePath=/second\n", "/first"},
         {"[Path]\n;FilePath=/commented\n", "a:"},
     };
@@ -158,6 +159,20 @@ TEST(Settings, RewriteKeepsTheByteOrderMarkAndLoneCrLineEnds) {
     EXPECT_EQ(dir.read("qvoj.ini"),
               "\xEF\xBB\xBF[Path]\rFilePath=/old\r[Settings]\rNumLock=False\r");
     EXPECT_EQ(GetINIFilePath(s), "/old");
+}
+
+TEST(Settings, AWriteReadsUnderTheLockAndIsOnTheDiskBeforeItReturns) {
+    TempDir dir;
+    FakeFileSystem fs;
+    SettingsFile s(dir.file("qvoj.ini"), fs);
+    WriteINIFilePath(s, "/mnt/usb");
+    using Op = FakeFileSystem::Op;
+    std::vector<Op> steps;
+    for (const auto& c : fs.log())
+        if (c.op != Op::Status && c.op != Op::Info && c.op != Op::CopyAccess)
+            steps.push_back(c.op);
+    EXPECT_EQ(steps, (std::vector<Op>{Op::Lock, Op::ReadAll, Op::CreateUnique, Op::Write, Op::Sync,
+                                      Op::Close, Op::Rename, Op::SyncFolder}));
 }
 
 TEST(Settings, WritersInTwoProcessesTakeTurnsAndLoseNothing) {
