@@ -110,10 +110,11 @@ TEST(LoadClientFile, IncompleteLastRecordIsToldOnceAndSavedAsLoaded) {
         f.dir.write(kClientFileName, fileOf(3).substr(0, 2 * 233 + c.tail));
         const std::string told = LoadClientFile(f.state);
         EXPECT_EQ(f.state.ClientCount, c.count) << c.tail;
-        if (*c.told == '\0')
+        if (*c.told == '\0') {
             EXPECT_EQ(told, "");
-        else
+        } else {
             EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        }
 
         // What is in memory is what the next save stores: the piece blank-filled, or left out.
         PutClientRecord(f.state, 1);
@@ -213,10 +214,11 @@ TEST(ClientFile, ASaveNeverLandsInAFileOtherThanTheOneLoaded) {
         EXPECT_EQ(f.state.ClientCount, 4) << c.what;
         const std::string after = c.fileAfter;
         EXPECT_EQ(std::filesystem::exists(f.state.ClientFilePath), !after.empty()) << c.what;
-        if (after == "other")
+        if (after == "other") {
             EXPECT_TRUE(f.file() == othersFile) << c.what;
-        if (after == "grown")
+        } else if (after == "grown") {
             EXPECT_TRUE(f.file() == fileOf(5)) << c.what;
+        }
         // Nothing of the refused save is left in the folder.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.dir.path()), {}),
                   after.empty() ? 0 : 1)

@@ -119,8 +119,9 @@ TEST_F(SecretCode, DamagedSettingsLockInsteadOfFallingBackToTheDefault) {
         EXPECT_FALSE(SecretCodeMatches(settings, "K")) << c.what;
         const std::optional<std::string> locked = SecretCodeLocked(settings);
         EXPECT_EQ(locked.has_value(), !c.stillOwl) << c.what;
-        if (locked)
+        if (locked) {
             EXPECT_NE(locked->find("qvoj --set-secret-code"), std::string::npos) << *locked;
+        }
     }
 }
 
