@@ -40,8 +40,7 @@ void BM_ScoreAndReport(benchmark::State& st) {
 BENCHMARK(BM_ScoreAndReport)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same files read, a file of the report's size written in place, or (with
-// the argument 1) saved as the run saves it (a synced temporary file renamed over the old
-// one, the folder synced).
+// the argument 1) saved as the run saves it (a new temporary file renamed over the old one).
 void BM_FloorReadInputsWriteReportSize(benchmark::State& st) {
     Setup s;
     ScoreAndReport(s.state);
@@ -59,7 +58,7 @@ void BM_FloorReadInputsWriteReportSize(benchmark::State& st) {
             total += fs.readAll(path).size();
         const std::string bytes(reportSize, 'x');
         if (replace) {
-            ReplaceFile(fs, out, bytes);
+            ReplaceFile(fs, out, bytes, {}, Durability::Unsynced);
         } else {
             OpenFile f = fs.openForWriting(out);
             fs.write(f, bytes);

@@ -15,7 +15,8 @@ ScoredClient ScoreSlot(const ProgramState& state, int slot, const ScoringTables&
 
 void WriteFileAtomically(FileSystem& files, const std::string& path, const std::string& bytes) {
     try {
-        ReplaceFile(files, path, bytes);
+        // Made again before every view and print, so it need not wait for the disk.
+        ReplaceFile(files, path, bytes, {}, Durability::Unsynced);
     } catch (const FileNotDurable& e) {
         throw ScoringError(e.what());
     } catch (const FileError& e) {

@@ -33,7 +33,8 @@ FileNotDurable::FileNotDurable(const FileError& cause, const std::string& path, 
       written_(written) {}
 
 FileInfo ReplaceFile(FileSystem& fs, const std::string& path, std::string_view bytes,
-                     const TargetCheck& check) {
+                     const TargetCheck& check, Durability durability) {
+    const bool synced = durability == Durability::Synced;
     const std::string folder = folderOf(path);
     std::optional<FileInfo> old;
     try {
@@ -56,7 +57,8 @@ FileInfo ReplaceFile(FileSystem& fs, const std::string& path, std::string_view b
         if (old && old->type == FileInfo::Type::Regular)
             fs.copyAccess(temp, *old);
         fs.write(temp, bytes);
-        fs.sync(temp);
+        if (synced)
+            fs.sync(temp);
         written = fs.info(temp);
         fs.close(temp);
         if (check)
@@ -71,6 +73,8 @@ FileInfo ReplaceFile(FileSystem& fs, const std::string& path, std::string_view b
         removeQuietly(fs, tempPath);
         throw;
     }
+    if (!synced)
+        return written;
     try {
         fs.syncFolder(folder);
     } catch (const FileError& e) {

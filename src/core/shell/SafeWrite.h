@@ -27,6 +27,13 @@ private:
 // Looks at what is now under the name (nothing when it is gone) and throws to stop the save.
 using TargetCheck = std::function<void(const std::optional<FileInfo>& current)>;
 
+// Whether a save waits for the medium.
+enum class Durability {
+    Synced,   // file and folder synced before the save returns: it survives a power cut
+    Unsynced, // for a file the program makes again before every use (REPORT.PRN): a power
+              // cut may leave the previous file or an empty one, never a mixture
+};
+
 // Replaces the file at `path` by `bytes` as described above. A new file is readable and
 // writable by its owner only (less what the umask takes away); a file that is replaced keeps
 // its permissions and owner. `check`, when given, is run before the temporary file is made
@@ -34,7 +41,7 @@ using TargetCheck = std::function<void(const std::optional<FileInfo>& current)>;
 // Throws FileError naming `path` and the cause, after removing the temporary file: the old
 // file is then as it was. Throws FileNotDurable when only the final folder sync failed.
 FileInfo ReplaceFile(FileSystem& fs, const std::string& path, std::string_view bytes,
-                     const TargetCheck& check = {});
+                     const TargetCheck& check = {}, Durability durability = Durability::Synced);
 
 // Makes a new file of exactly this name holding `bytes`, synced with its folder; fails
 // (FileError, EEXIST) when the name is taken, a link included.

@@ -86,6 +86,7 @@ struct WritePath {
     std::function<void(World&)> save;
     std::function<bool(World&)> committed; // memory and disk hold the change
     bool clientFile;                       // a file changed under it refuses the save
+    bool synced = true;                    // waits for the disk (not REPORT.PRN)
 };
 
 const WritePath kPaths[] = {
@@ -137,7 +138,8 @@ const WritePath kPaths[] = {
          w.state.CurrentClient = 1;
          ScoreAndReport(w.state);
      },
-     [](World& w) { return w.onDisk(w.state.paths.reportFile()) == reportWithoutFaults(); }, false},
+     [](World& w) { return w.onDisk(w.state.paths.reportFile()) == reportWithoutFaults(); }, false,
+     false},
     {"report to a named file", [](World& w) { return w.data.file("out.prn"); },
      [](World& w) { WriteToTarget(w.files, w.data.file("out.prn"), "report\r\n"); },
      [](World& w) { return w.onDisk(w.data.file("out.prn")) == "report\r\n"; }, false},
@@ -149,7 +151,7 @@ const WritePath kPaths[] = {
      false},
 };
 
-enum class Kind { Fails, FolderSync, Removed, Replaced };
+enum class Kind { Fails, Sync, FolderSync, Removed, Replaced };
 
 struct Fault {
     const char* name;
@@ -177,16 +179,16 @@ const Fault kFaults[] = {
          w.files.fail(Op::CreateUnique, EACCES);
          w.files.fail(Op::CreateNew, EACCES);
      }},
-    {"sync fails", Kind::Fails, EIO, [](World& w, auto&) { w.files.fail(Op::Sync, EIO); }},
+    {"sync fails", Kind::Sync, EIO, [](World& w, auto&) { w.files.fail(Op::Sync, EIO); }},
     {"folder sync fails", Kind::FolderSync, EIO,
      [](World& w, auto&) { w.files.fail(Op::SyncFolder, EIO); }},
     {"file removed", Kind::Removed, 0,
      [](World& w, const std::string& target) {
-         w.files.before(Op::Sync, [target] { fs::remove(target); });
+         w.files.before(Op::Close, [target] { fs::remove(target); });
      }},
     {"file replaced by another", Kind::Replaced, 0,
      [](World& w, const std::string& target) {
-         w.files.before(Op::Sync, [target] { replaceWithOther(target); });
+         w.files.before(Op::Close, [target] { replaceWithOther(target); });
      }},
 };
 
@@ -201,8 +203,10 @@ Outcome expectedOutcome(const WritePath& path, const Fault& fault) {
     switch (fault.kind) {
     case Kind::Fails:
         return Outcome::Kept;
+    case Kind::Sync:
+        return path.synced ? Outcome::Kept : Outcome::Made; // never synced, so never failing to
     case Kind::FolderSync:
-        return Outcome::Told;
+        return path.synced ? Outcome::Told : Outcome::Made;
     case Kind::Removed:
     case Kind::Replaced:
         return path.clientFile ? Outcome::Refused : Outcome::Made;
