@@ -3,16 +3,16 @@
 // of their own, scripted prompts, a scripted drive dialog, and a file system whose write test
 // can be made to fail as a write-protected disk does (the tests run as root, where a
 // read-only folder is still writable).
-#include "app/shell/DataLocationPrompts.h"
-#include "app/shell/Screens.h"
-#include "app/shell/frmMainMenu.h"
+#include "support/TempDir.h"
 #include "core/clients/ClientFile.h"
+#include "app/shell/DataLocationPrompts.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/SecretCode.h"
+#include "app/shell/Screens.h"
 #include "core/shell/Settings.h"
 #include "support/ForwardingFileSystem.h"
+#include "app/shell/frmMainMenu.h"
 #include "support/ScriptedPrompts.h"
-#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QListWidget>

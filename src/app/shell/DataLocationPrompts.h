@@ -1,8 +1,8 @@
 #pragma once
 // The screens' answer to the data-location dialogue of the core: the drive dialog and the
 // three kinds of message it needs, every message through the Prompts service.
-#include "app/shell/frmDriveSelect.h"
 #include "core/shell/DataLocation.h"
+#include "app/shell/frmDriveSelect.h"
 
 #include <QPointer>
 #include <QString>

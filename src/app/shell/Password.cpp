@@ -1,9 +1,9 @@
 #include "app/shell/Password.h"
 
 #include "app/shell/Prompts.h"
+#include "core/shell/SecretCode.h"
 #include "app/shell/TextBridge.h"
 #include "app/shell/frmMyInputBox.h"
-#include "core/shell/SecretCode.h"
 
 namespace qvoj {
 

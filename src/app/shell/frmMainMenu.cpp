@@ -1,17 +1,17 @@
 #include "app/shell/frmMainMenu.h"
 
-#include "app/shell/Module1.h"
-#include "app/shell/NumLock.h"
-#include "app/shell/Prompts.h"
-#include "app/shell/Screens.h"
-#include "app/shell/TextBridge.h"
-#include "app/shell/frmAbout.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/DataLocation.h"
+#include "app/shell/Module1.h"
+#include "app/shell/NumLock.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/SafeWrite.h"
 #include "core/shell/SecretCode.h"
+#include "app/shell/Prompts.h"
+#include "app/shell/Screens.h"
 #include "core/shell/Settings.h"
+#include "app/shell/TextBridge.h"
+#include "app/shell/frmAbout.h"
 #include "core/testing/TestSpec.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "app/shell/DataLocationPrompts.h"
 
-#include "app/shell/Prompts.h"
 #include "core/shell/ProgramState.h"
+#include "app/shell/Prompts.h"
 
 #include <QComboBox>
 #include <QPushButton>

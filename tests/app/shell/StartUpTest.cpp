@@ -1,8 +1,8 @@
 // Start-up's data-location paths, with scripted messages and a scripted drive dialog, and the
 // Options menu's "Select Data Drive".
 #include "core/shell/SecretCode.h"
-#include "core/testing/TestSpec.h"
 #include "support/ProgramFixture.h"
+#include "core/testing/TestSpec.h"
 
 #include <QAction>
 #include <QSignalSpy>

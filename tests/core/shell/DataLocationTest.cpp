@@ -1,10 +1,10 @@
 #include "core/shell/DataLocation.h"
 
-#include "core/clients/ClientFile.h"
-#include "core/shell/Text.h"
 #include "support/FakeFileSystem.h"
 #include "support/ReadOnlyMount.h"
 #include "support/TempDir.h"
+#include "core/clients/ClientFile.h"
+#include "core/shell/Text.h"
 
 #include <cctype>
 #include <cerrno>
