@@ -1,14 +1,16 @@
 // qvoj: the desktop program. Builds the program state, makes sure only one copy runs per
 // program folder, and hands over to the main menu, whose load step is the start-up.
+#include "app/ProgramScreens.h"
+#include "app/shell/Application.h"
 #include "app/shell/Module1.h"
-#include "core/shell/ProgramPaths.h"
-#include "core/shell/ProgramState.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/Screens.h"
 #include "app/shell/SetSecretCode.h"
-#include "core/shell/Settings.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/frmMainMenu.h"
+#include "core/shell/ProgramPaths.h"
+#include "core/shell/ProgramState.h"
+#include "core/shell/Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,8 +108,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qvoj"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quovara - Juvenile"));
+    qvoj::setUpApplication();
     for (const QString& arg : QCoreApplication::arguments().mid(1)) {
         if (!isOurs(arg) && arg != QString::fromLocal8Bit(cl.programDir.c_str())) {
             std::fprintf(stderr, "qvoj: unknown option %s\n\n%s", qPrintable(arg), kUsage);
@@ -124,6 +125,12 @@ int main(int argc, char** argv) {
     qvoj::SettingsFile settings(paths.settingsFile());
     qvoj::MessageBoxPrompts prompts;
     qvoj::Screens screens(state, prompts);
+    qvoj::ProgramServices services;
+    services.state = &state;
+    services.settings = &settings;
+    services.prompts = &prompts;
+    services.screens = &screens;
+    qvoj::registerProgramScreens(services);
     qvoj::MainMenuOptions options;
     options.maintenance = cl.maintenance;
     qvoj::frmMainMenu window(state, settings, prompts, screens, options);

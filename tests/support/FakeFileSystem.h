@@ -99,7 +99,7 @@ public:
     void write(OpenFile& f, std::string_view b) override {
         if (const int err = due(Op::Write, f.path())) {
             real().write(f, b.substr(0, b.size() / 2));
-            throwError(err, f.path());
+            throwError(Op::Write, err, f.path());
         }
         real().write(f, b);
     }
@@ -118,7 +118,7 @@ public:
     void close(OpenFile& f) override {
         if (const int err = due(Op::Close, f.path())) {
             real().close(f);
-            throwError(err, f.path());
+            throwError(Op::Close, err, f.path());
         }
         real().close(f);
     }
@@ -146,8 +146,18 @@ private:
         int skip;
     };
 
-    [[noreturn]] static void throwError(int err, const std::string& path) {
-        throw FileError(err, path, "Cannot use " + path + ": " + std::strerror(err));
+    // Shaped as the real file system words it, so a test sees what the user would.
+    [[noreturn]] static void throwError(Op op, int err, const std::string& path) {
+        static const std::map<Op, const char*> verbs = {
+            {Op::Status, "Cannot examine"},      {Op::ListFolder, "Cannot list"},
+            {Op::ReadAll, "Cannot read"},        {Op::ReadRegular, "Cannot open"},
+            {Op::CreateUnique, "Cannot create"}, {Op::CreateNew, "Cannot create"},
+            {Op::OpenForWriting, "Cannot open"}, {Op::Write, "Cannot write"},
+            {Op::CopyAccess, "Cannot write"},    {Op::Sync, "Cannot write"},
+            {Op::Info, "Cannot examine"},        {Op::Close, "Cannot write"},
+            {Op::Remove, "Cannot delete"},       {Op::Rename, "Cannot rename"},
+            {Op::SyncFolder, "Cannot write"},    {Op::Lock, "Cannot lock"}};
+        throw failedFileOperation(verbs.at(op), path, err);
     }
 
     // Records the call and runs its action; the error number when this call is to fail,
@@ -174,7 +184,7 @@ private:
     }
     void check(Op op, const std::string& path, const std::string& from = {}) const {
         if (const int err = due(op, path, from))
-            throwError(err, path);
+            throwError(op, err, path);
     }
 
     mutable std::map<Op, Rule> rules_;

@@ -3,16 +3,17 @@
 // of their own, scripted prompts, a scripted drive dialog, and a file system whose write test
 // can be made to fail as a write-protected disk does (the tests run as root, where a
 // read-only folder is still writable).
-#include "support/TempDir.h"
-#include "core/clients/ClientFile.h"
+#include "app/ProgramScreens.h"
 #include "app/shell/DataLocationPrompts.h"
+#include "app/shell/Screens.h"
+#include "app/shell/frmMainMenu.h"
+#include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/SecretCode.h"
-#include "app/shell/Screens.h"
 #include "core/shell/Settings.h"
 #include "support/ForwardingFileSystem.h"
-#include "app/shell/frmMainMenu.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -39,7 +40,7 @@ public:
 private:
     void refuse(const std::string& p) const {
         if (writeProtected)
-            throw FileError(EACCES, p, "Permission denied");
+            throw failedFileOperation("Cannot write", p, EACCES);
     }
 };
 
@@ -94,6 +95,13 @@ struct Program {
             settings.write("Settings", "SecretCodeHash", defaultSecretCodeHash());
             WriteINIFilePath(settings, dataDir.path());
         }
+        ProgramServices services;
+        services.state = &state;
+        services.settings = &settings;
+        services.prompts = &prompts;
+        services.screens = &screens;
+        registerProgramScreens(services);
+        // The real screens, but for the drive dialog, which answers as the test says.
         screens.setDataLocationUi([this](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
             return std::make_unique<DataLocationPrompts>(prompts, parent, [this] {
                 ++driveShown;

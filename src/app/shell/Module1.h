@@ -16,6 +16,16 @@ class QAbstractButton;
 
 namespace qvoj {
 
+// The program's title: the main window's caption and the title of its own messages.
+inline const QString kProgramTitle = QStringLiteral("Quovara - Juvenile");
+
+// Screens were laid out in twips; 15 twips make a pixel at 96 dpi. A part of a pixel counts
+// as a whole one, so nothing laid out in twips is cut.
+inline constexpr int kTwipsPerPixel = 15;
+constexpr int twipsToPixels(int twips) {
+    return (twips + kTwipsPerPixel - 1) / kTwipsPerPixel;
+}
+
 inline const QColor kCyan(0, 255, 255);
 inline const QColor kBlue(0, 0, 255);
 inline const QColor kWhite(255, 255, 255);

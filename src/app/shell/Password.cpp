@@ -1,9 +1,9 @@
 #include "app/shell/Password.h"
 
 #include "app/shell/Prompts.h"
-#include "core/shell/SecretCode.h"
 #include "app/shell/TextBridge.h"
 #include "app/shell/frmMyInputBox.h"
+#include "core/shell/SecretCode.h"
 
 namespace qvoj {
 
@@ -15,7 +15,7 @@ bool AskSecretCode(Prompts& prompts, const SettingsFile& settings, QWidget* pare
     }
     frmMyInputBox box(prompts);
     for (;;) {
-        box.setInputLength(8);
+        box.setInputLength(int(kSecretCodeMaxLength));
         box.setHelpMessage(QStringLiteral("Enter the Secret Code to continue.  For security, "
                                           "asterisks (*) will show as you type."));
         box.setCaption(QStringLiteral("Secret Code"));

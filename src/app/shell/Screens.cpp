@@ -1,30 +1,42 @@
 #include "app/shell/Screens.h"
 
-#include "app/shell/DataLocationPrompts.h"
-#include "core/shell/ProgramState.h"
+#include "app/shell/Module1.h"
 #include "app/shell/Prompts.h"
-#include "app/shell/frmAbout.h"
+#include "core/shell/ProgramState.h"
 
 namespace qvoj {
 
-Screens::Screens(ProgramState& state, Prompts& prompts) : state_(state), prompts_(prompts) {
-    registerScreen(screen::About, [](QWidget* parent) {
-        frmAbout about(parent);
-        about.setSplash(false);
-        about.showAbout();
-    });
-    dataLocationUi_ = [&prompts](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
-        return std::make_unique<DataLocationPrompts>(prompts, parent);
-    };
+namespace {
+
+constexpr std::array<const char*, kScreenCount> kScreenNames = {
+    "frmAbout",
+    "frmClientInfo",
+    "frmCourtHistory",
+    "frmNewEntry",
+    "frmSelectEntryMethod",
+    "frmSelectLanguage",
+    "frmPresentQA",
+    "frmVerify",
+    "frmSupervisorOptions",
+    "frmViewReport",
+    "frmPrintSelected",
+};
+
+} // namespace
+
+QString screenName(ScreenId id) {
+    return QString::fromLatin1(kScreenNames.at(std::size_t(id)));
 }
 
-void Screens::registerScreen(const QString& name, Opener opener) {
-    openers_.insert(name, std::move(opener));
+Screens::Screens(ProgramState& state, Prompts& prompts) : state_(state), prompts_(prompts) {}
+
+void Screens::registerScreen(ScreenId id, Opener opener) {
+    openers_.at(std::size_t(id)) = std::move(opener);
 }
 
-void Screens::open(const QString& name, QWidget* parent) {
-    if (auto it = openers_.constFind(name); it != openers_.constEnd()) {
-        it.value()(parent);
+void Screens::open(ScreenId id, QWidget* parent) {
+    if (const Opener& opener = openers_.at(std::size_t(id))) {
+        opener(parent);
         return;
     }
     // Nothing was done, so nothing may go on as if it had been.
@@ -34,11 +46,11 @@ void Screens::open(const QString& name, QWidget* parent) {
 }
 
 std::unique_ptr<DataLocationUi> Screens::dataLocationUi(QWidget* parent) const {
-    return dataLocationUi_(parent);
+    return dataLocationUi_ ? dataLocationUi_(parent) : nullptr;
 }
 
 QString Screens::notAvailableTitle() {
-    return QStringLiteral("Quovara - Juvenile");
+    return kProgramTitle;
 }
 
 QString Screens::notAvailableText() {

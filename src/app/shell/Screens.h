@@ -1,13 +1,14 @@
 #pragma once
-// How one screen opens another. Every screen opened from the main menu (and later from the
-// other hubs) is opened here by name, modally; the opened screen tells how it ended through
+// How one screen opens another. Every screen opened from the main menu (and from the other
+// hubs) is opened here by its ScreenId, modally; the opened screen tells how it ended through
 // ProgramState::ProceedFlag. A screen that is not part of this version opens a plain notice
 // instead, which leaves ProceedFlag false, so the flow that asked for it stops cleanly.
-// The screen tests put scripted openers in place of the real screens.
+// registerProgramScreens (ProgramScreens.h) registers the real screens, for the program and
+// for the whole-program tests alike; a test may replace any one of them with a scripted one.
 #include "core/shell/DataLocation.h"
 
-#include <QHash>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -18,14 +19,25 @@ namespace qvoj {
 class Prompts;
 struct ProgramState;
 
-namespace screen {
-inline const QString ClientInfo = QStringLiteral("frmClientInfo");
-inline const QString CourtHistory = QStringLiteral("frmCourtHistory");
-inline const QString NewEntry = QStringLiteral("frmNewEntry");
-inline const QString SelectEntryMethod = QStringLiteral("frmSelectEntryMethod");
-inline const QString SupervisorOptions = QStringLiteral("frmSupervisorOptions");
-inline const QString About = QStringLiteral("frmAbout");
-} // namespace screen
+// The screens that are opened by name. A new screen gets its id here and its opener in
+// registerProgramScreens; a misspelt screen cannot compile.
+enum class ScreenId {
+    About,
+    ClientInfo,
+    CourtHistory,
+    NewEntry,
+    SelectEntryMethod,
+    SelectLanguage,
+    PresentQA,
+    Verify,
+    SupervisorOptions,
+    ViewReport,
+    PrintSelected,
+};
+inline constexpr int kScreenCount = int(ScreenId::PrintSelected) + 1;
+
+// The screen's object name ("frmClientInfo").
+QString screenName(ScreenId id);
 
 class Screens {
 public:
@@ -34,15 +46,13 @@ public:
     // The data-location dialogue's screens (drive dialog and its messages) over `parent`.
     using DataLocationUiFactory = std::function<std::unique_ptr<DataLocationUi>(QWidget* parent)>;
 
-    // The about box and the drive dialog are there from the start; every other screen is
-    // registered by the part of the program that brings it.
     Screens(ProgramState& state, Prompts& prompts);
 
-    void registerScreen(const QString& name, Opener opener);
-    bool has(const QString& name) const { return openers_.contains(name); }
+    void registerScreen(ScreenId id, Opener opener);
+    bool has(ScreenId id) const { return bool(openers_.at(std::size_t(id))); }
 
     // Opens a registered screen, or the notice for one that is not in this version.
-    void open(const QString& name, QWidget* parent);
+    void open(ScreenId id, QWidget* parent);
 
     void setDataLocationUi(DataLocationUiFactory factory) { dataLocationUi_ = std::move(factory); }
     std::unique_ptr<DataLocationUi> dataLocationUi(QWidget* parent) const;
@@ -54,7 +64,7 @@ public:
 private:
     ProgramState& state_;
     Prompts& prompts_;
-    QHash<QString, Opener> openers_;
+    std::array<Opener, kScreenCount> openers_;
     DataLocationUiFactory dataLocationUi_;
 };
 

@@ -15,10 +15,9 @@ namespace qvoj {
 
 namespace {
 
-// Positions are kept in twips, as the window was laid out; 15 twips make a pixel at 96 dpi.
-constexpr int kTwipsPerPixel = 15;
+// Positions are kept in twips, as the window was laid out.
 constexpr int px(int twips) {
-    return (twips + kTwipsPerPixel - 1) / kTwipsPerPixel;
+    return twipsToPixels(twips);
 }
 
 constexpr std::array<int, 6> kStripTops = {120, 660, 1200, 1680, 2160, 2640};
@@ -52,12 +51,15 @@ QLabel* makePanel(QWidget* parent, const QString& name) {
 
 } // namespace
 
-QPixmap drawLogo(const QSize& size) {
-    QPixmap pixmap(size);
+QPixmap drawLogo(const QSize& size, qreal ratio) {
+    if (ratio <= 0)
+        ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(pixmap.rect()).adjusted(4, 4, -4, -4);
+    const QRectF r = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(4, 4, -4, -4);
 
     // A shield in the program's blue with a cyan rim, the short name across it.
     QPainterPath shield;

@@ -1,23 +1,23 @@
 #include "app/shell/frmMainMenu.h"
 
-#include "core/clients/ClientFile.h"
-#include "core/shell/DataLocation.h"
+#include "app/shell/ClientListFrame.h"
 #include "app/shell/Module1.h"
 #include "app/shell/NumLock.h"
+#include "app/shell/Prompts.h"
+#include "app/shell/ReportFailure.h"
+#include "app/shell/ScreenBody.h"
+#include "app/shell/Screens.h"
+#include "app/shell/frmAbout.h"
+#include "core/clients/ClientFile.h"
+#include "core/shell/DataLocation.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/SafeWrite.h"
-#include "core/shell/SecretCode.h"
-#include "app/shell/Prompts.h"
-#include "app/shell/Screens.h"
 #include "core/shell/Settings.h"
-#include "app/shell/TextBridge.h"
-#include "app/shell/frmAbout.h"
-#include "core/testing/TestSpec.h"
+#include "core/shell/StartUp.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -49,26 +49,48 @@ constexpr int kEditChoice = 0;
 constexpr int kAddChoice = 1;
 constexpr int kExitChoice = 3;
 
-// The frame sits 1000 twips (about 67 pixels at 96 dpi) higher than centred: half of that
-// above the middle.
-constexpr int kFrameLift = 1000 / 15;
-
-QString errorText(const FileError& e) {
-    return QStringLiteral("Error %1:%2").arg(e.code()).arg(QString::fromLocal8Bit(e.what()));
-}
-
-// The slot number of a list line: the digits before its first "-" (a name may hold more).
-int slotOfLine(const QString& line) {
-    return line.section(QLatin1Char('-'), 0, 0).trimmed().toInt();
-}
+// The frame sits 1000 twips higher than centred: half of that above the middle.
+constexpr int kFrameLiftTwips = 1000;
 
 } // namespace
+
+// Start-up's screens: this window's splash and cursor, and the data-location dialogue.
+class frmMainMenu::StartUpScreens : public StartUpUi {
+public:
+    explicit StartUpScreens(frmMainMenu& menu) : menu_(menu) {
+        splash_.setClosingInterval(menu.options_.splashClosingInterval);
+    }
+    void showSplash() override {
+        if (!menu_.options_.showSplash)
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        splash_.showSplash();
+        splash_.waitForFadeDone();
+        menu_.splashWaitMs_ += clock.elapsed();
+    }
+    void closeSplash() override {
+        if (!menu_.options_.showSplash)
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        splash_.closeSplash();
+        menu_.splashWaitMs_ += clock.elapsed();
+    }
+    void waitCursor() override { WaitCursor(); }
+    void normalCursor() override { NormalCursor(); }
+    DataLocationUi& dataLocation() override { return menu_.dataLocationUi(); }
+
+private:
+    frmMainMenu& menu_;
+    frmAbout splash_;
+};
 
 frmMainMenu::frmMainMenu(ProgramState& state, SettingsFile& settings, Prompts& prompts,
                          Screens& screens, MainMenuOptions options)
     : state_(state), settings_(settings), prompts_(prompts), screens_(screens), options_(options) {
     setObjectName(QStringLiteral("frmMainMenu"));
-    setWindowTitle(QStringLiteral("Quovara - Juvenile"));
+    setWindowTitle(kProgramTitle);
     buildMenuBar();
     buildFrame();
     resize(800, 600);
@@ -103,62 +125,39 @@ void frmMainMenu::buildMenuBar() {
     mnuHelpAbout_ = bar->addAction(QStringLiteral("&About..."));
     mnuHelpAbout_->setObjectName(QStringLiteral("mnuHelpAbout"));
     connect(mnuHelpAbout_, &QAction::triggered, this, [this] {
-        screens_.open(screen::About, this);
+        screens_.open(ScreenId::About, this);
         activationStep();
     });
 }
 
 void frmMainMenu::buildFrame() {
-    auto* central = new QWidget(this);
-    auto* centralLayout = new QVBoxLayout(central);
-    centralLayout->setContentsMargins(0, 0, 0, 0);
-    centralLayout->setSpacing(0);
-    stage_ = new QWidget(central);
-    stage_->installEventFilter(this);
-    msgPanel_ = new MsgPanel(central);
-    centralLayout->addWidget(stage_, 1);
-    centralLayout->addWidget(msgPanel_);
-    setCentralWidget(central);
+    body_ = new ScreenBody(this, QStringLiteral("frMainMenu"));
+    body_->setFrameLift(kFrameLiftTwips);
+    setCentralWidget(body_);
+    QFrame* frame = body_->frame();
 
-    frMainMenu_ = new QFrame(stage_);
-    frMainMenu_->setObjectName(QStringLiteral("frMainMenu"));
-    frMainMenu_->setFrameShape(QFrame::Panel);
-    frMainMenu_->setFrameShadow(QFrame::Raised);
-
-    // The client list, in its frame that lights up while the list has the focus.
-    fraClient_ = new QFrame(frMainMenu_);
-    fraClient_->setObjectName(QStringLiteral("fraClient"));
-    fraClient_->setFrameShape(QFrame::Panel);
-    fraClient_->setFrameShadow(QFrame::Sunken);
-    fraClient_->setAutoFillBackground(true);
-    fraClientCaption_ = new QLabel(QStringLiteral("Client List"), fraClient_);
-    fraClientCaption_->setObjectName(QStringLiteral("fraClientCaption"));
-    lbNameDisplay_ = new QListWidget(fraClient_);
-    lbNameDisplay_->setObjectName(QStringLiteral("lbNameDisplay"));
-    lbNameDisplay_->setSelectionMode(QAbstractItemView::SingleSelection);
-    lbNameDisplay_->setMinimumWidth(lbNameDisplay_->fontMetrics().horizontalAdvance(
-                                        QStringLiteral("51-WWWWWWWWWWWWWWWWWWWWW")) +
-                                    24);
-    lbNameDisplay_->setMinimumHeight(lbNameDisplay_->fontMetrics().height() * 14);
-    lbNameDisplay_->installEventFilter(this);
-    connect(lbNameDisplay_, &QListWidget::itemSelectionChanged, this, [this] {
+    fraClient_ = new ClientListFrame(frame, body_->msgPanel(), QString::fromLatin1(kListHelp));
+    // With no clients the list passes the focus on to "Add New Client".
+    fraClient_->setFocusGate([this] {
         EnableEditChoice();
-        const auto selected = lbNameDisplay_->selectedItems();
-        if (!selected.isEmpty())
-            state_.CurrentClient = slotOfLine(selected.first()->text());
+        if (state_.ClientCount >= 1)
+            return true;
+        choices_->button(kAddChoice)->setFocus(Qt::TabFocusReason);
+        return false;
     });
-    auto* clientLayout = new QVBoxLayout(fraClient_);
-    clientLayout->setContentsMargins(6, 4, 6, 6);
-    clientLayout->addWidget(fraClientCaption_);
-    clientLayout->addWidget(lbNameDisplay_, 1);
-    setClientFrameLit(false);
+    connect(fraClient_, &ClientListFrame::keyPressed, this, &frmMainMenu::EnableEditChoice);
+    connect(fraClient_, &ClientListFrame::selectionChanged, this, [this] {
+        EnableEditChoice();
+        if (const int slot = fraClient_->selectedSlot())
+            state_.CurrentClient = slot;
+    });
 
-    imgVRNLogo_ = new QLabel(frMainMenu_);
+    imgVRNLogo_ = new QLabel(frame);
     imgVRNLogo_->setObjectName(QStringLiteral("imgVRNLogo"));
     imgVRNLogo_->setPixmap(drawLogo(QSize(96, 128)));
     imgVRNLogo_->setAlignment(Qt::AlignCenter);
 
-    choices_ = new MenuChoices(frMainMenu_, msgPanel_);
+    choices_ = &body_->choices();
     auto* right = new QVBoxLayout;
     right->addWidget(imgVRNLogo_);
     right->addStretch();
@@ -172,123 +171,51 @@ void frmMainMenu::buildFrame() {
     connect(choices_, &MenuChoices::chosen, this, &frmMainMenu::choiceAction);
 
     // The maintenance command: no access key, and only there when asked for.
-    cmdNonDeviant_ = new QPushButton(QStringLiteral("+ Non-Deviant"), frMainMenu_);
+    cmdNonDeviant_ = new QPushButton(QStringLiteral("+ Non-Deviant"), frame);
     cmdNonDeviant_->setObjectName(QStringLiteral("cmdNonDeviant"));
     cmdNonDeviant_->setVisible(options_.maintenance);
     cmdNonDeviant_->setEnabled(options_.maintenance);
     connect(cmdNonDeviant_, &QPushButton::clicked, this, &frmMainMenu::addNonDeviantClient);
+    bindEntryField(cmdNonDeviant_, nullptr, body_->msgPanel(),
+                   QStringLiteral("Add the built-in non-deviant test client (maintenance)."));
     right->addWidget(cmdNonDeviant_);
 
-    auto* frameLayout = new QHBoxLayout(frMainMenu_);
+    auto* frameLayout = new QHBoxLayout(frame);
     frameLayout->setContentsMargins(12, 12, 12, 12);
     frameLayout->setSpacing(16);
     frameLayout->addWidget(fraClient_, 1);
     frameLayout->addLayout(right);
 
-    QWidget::setTabOrder(lbNameDisplay_, choices_->button(0));
+    QWidget::setTabOrder(fraClient_->list(), choices_->button(0));
     for (int i = 1; i < choices_->count(); ++i)
         QWidget::setTabOrder(choices_->button(i - 1), choices_->button(i));
-    frMainMenu_->adjustSize();
-    frMainMenu_->setFixedSize(frMainMenu_->sizeHint());
-}
-
-void frmMainMenu::placeFrame() {
-    const int left = (stage_->width() - frMainMenu_->width()) / 2;
-    const int top = stage_->height() / 2 - (frMainMenu_->height() + kFrameLift) / 2;
-    frMainMenu_->move(std::max(0, left), std::max(0, top));
-}
-
-void frmMainMenu::setClientFrameLit(bool lit) {
-    QPalette frame = fraClient_->palette();
-    frame.setColor(QPalette::Window, lit ? kCyan : kBlue);
-    fraClient_->setPalette(frame);
-    QPalette caption = fraClientCaption_->palette();
-    caption.setColor(QPalette::WindowText, lit ? QColor(Qt::black) : kWhite);
-    fraClientCaption_->setPalette(caption);
-    setBold(fraClientCaption_, lit);
+    body_->fitFrame();
 }
 
 bool frmMainMenu::load() {
-    QElapsedTimer splashClock;
     // Messages of start-up are centred over the window-to-be, so on the screen.
     CenterForm(this);
-
-    // Only the data-location dialogue may stop start-up; any other step that fails is
-    // passed over, and what it concerns surfaces where it is used.
-    try {
-        StoreDefaultSecretCode(settings_); // before any other key makes the file exist
-    } catch (const std::exception&) {
-    }
-    try {
-        WriteSystemDB(settings_, state_.paths.systemDbPath());
-    } catch (const std::exception&) {
-    }
-    state_.QuestionDbPath = state_.paths.questionDbPath();
-    try {
-        state_.SoundPath = GetINISndPath(settings_);
-    } catch (const std::exception&) {
-    }
-
-    state_.RefreshNames = true;
     setEnabled(false);
-
-    frmAbout splash;
-    splash.setClosingInterval(options_.splashClosingInterval);
-    if (options_.showSplash) {
-        splashClock.start();
-        splash.showSplash();
-        splash.waitForFadeDone();
-        splashWaitMs_ += splashClock.elapsed();
-    }
-    NormalCursor();
-
-    if (chooseDataLocation(true) == ChooseResult::EndProgram)
+    StartUpScreens screens(*this);
+    const StartUpResult started = StartUp(state_, settings_, screens);
+    if (!started.proceed)
         return false;
+    // The table the data location loaded, whatever the dialogue's outcome.
+    showNewLocation();
 
-    WaitCursor();
-    if (options_.showSplash) {
-        splashClock.restart();
-        splash.closeSplash();
-        splashWaitMs_ += splashClock.elapsed();
-    }
-
-    setWindowTitle(QStringLiteral("Quovara - Juvenile"));
+    setWindowTitle(kProgramTitle);
     setEnabled(true);
     CenterForm(this);
-
-    state_.codeTables = CodeTables{};
     activationStep();
 
-    try {
-        numLockFlag_ = ReadNumLock(settings_);
-    } catch (const std::exception&) {
-    }
+    numLockFlag_ = started.numLock;
     mnuOptionsNumLock_->setChecked(numLockFlag_);
-    try {
-        state_.PrintDOS = ReadPrintDOS(settings_);
-    } catch (const std::exception&) {
-    }
     mnuOptionsPrintDOS_->setChecked(state_.PrintDOS);
-
-    state_.RefreshNames = true;
     closeOthers_ = true;
-    FillSectionEnd(state_);
-
     timNumLock_.start();
     loaded_ = true;
     NormalCursor();
     return true;
-}
-
-ChooseResult frmMainMenu::chooseDataLocation(bool startup) {
-    const std::string before = state_.DataPath;
-    const ChooseResult chosen = ChooseDataLocation(state_, settings_, dataLocationUi(), startup);
-    // A write-protected location that the supervisor left with Cancel is adopted all the same
-    // (its clients are loaded), so the list must follow the table then too, or it would offer
-    // the previous location's names for slots the new table does not hold.
-    if (chosen == ChooseResult::Opened || state_.DataPath != before)
-        showNewLocation();
-    return chosen;
 }
 
 void frmMainMenu::reopenDataLocation(const std::string& message) {
@@ -303,7 +230,7 @@ void frmMainMenu::reopenDataLocation(const std::string& message) {
 }
 
 void frmMainMenu::showNewLocation() {
-    lbNameDisplay_->clear();
+    fraClient_->clear();
     RefreshNameDisplay();
     if (!CanAddClient(state_))
         choices_->button(kAddChoice)->setEnabled(false);
@@ -317,7 +244,7 @@ DataLocationUi& frmMainMenu::dataLocationUi() {
 }
 
 void frmMainMenu::activationStep() {
-    placeFrame();
+    body_->placeFrame();
     choices_->screenActivated();
     RefreshNameDisplay();
     EnableEditChoice();
@@ -337,46 +264,11 @@ void frmMainMenu::closeOtherScreens() {
 void frmMainMenu::RefreshNameDisplay() {
     if (state_.ClientCount <= 0 || !state_.RefreshNames)
         return;
-    lbNameDisplay_->clear();
-    for (int slot = 1; slot <= state_.ClientCount; ++slot) {
-        const std::string name = state_.ClientRecords.at(std::size_t(slot)).get(Field::Name);
-        lbNameDisplay_->addItem(QString::number(slot) + QLatin1Char('-') + toQString(name));
-    }
+    fraClient_->fill(state_);
 }
 
 void frmMainMenu::EnableEditChoice() {
-    const auto selected = lbNameDisplay_->selectedItems();
-    choices_->button(kEditChoice)
-        ->setEnabled(!selected.isEmpty() && !selected.first()->text().isEmpty());
-}
-
-bool frmMainMenu::eventFilter(QObject* watched, QEvent* e) {
-    // The frame keeps its place when the window is resized, not only at activation.
-    if (watched == stage_ && e->type() == QEvent::Resize)
-        placeFrame();
-    if (watched == lbNameDisplay_) {
-        switch (e->type()) {
-        case QEvent::FocusIn:
-            if (state_.ClientCount < 1) {
-                choices_->button(kAddChoice)->setFocus(Qt::TabFocusReason);
-            } else {
-                setClientFrameLit(true);
-                msgPanel_->setText(QString::fromLatin1(kListHelp));
-            }
-            EnableEditChoice();
-            break;
-        case QEvent::FocusOut:
-            setClientFrameLit(false);
-            msgPanel_->clear();
-            break;
-        case QEvent::KeyPress:
-            EnableEditChoice();
-            break;
-        default:
-            break;
-        }
-    }
-    return QMainWindow::eventFilter(watched, e);
+    choices_->button(kEditChoice)->setEnabled(fraClient_->selectedSlot() != 0);
 }
 
 void frmMainMenu::choiceAction(int index) {
@@ -386,16 +278,16 @@ void frmMainMenu::choiceAction(int index) {
         state_.ScanEditMode = false;
         state_.RefreshNames = false;
         closeOthers_ = false; // the screens of this flow must outlive the activations between them
-        frMainMenu_->hide();
-        screens_.open(screen::ClientInfo, this);
+        body_->frame()->hide();
+        screens_.open(ScreenId::ClientInfo, this);
         if (state_.ProceedFlag) {
             state_.ProceedFlag = false;
-            screens_.open(screen::CourtHistory, this);
+            screens_.open(ScreenId::CourtHistory, this);
             if (state_.ProceedFlag)
-                screens_.open(screen::NewEntry, this);
+                screens_.open(ScreenId::NewEntry, this);
         }
         closeOthers_ = true;
-        frMainMenu_->show();
+        body_->frame()->show();
         state_.RefreshNames = true;
         state_.EditMode = false;
         break;
@@ -403,18 +295,18 @@ void frmMainMenu::choiceAction(int index) {
         state_.EditMode = false;
         state_.ScanEditMode = false;
         state_.RefreshNames = false;
-        frMainMenu_->hide();
-        screens_.open(screen::SelectEntryMethod, this);
-        frMainMenu_->show();
+        body_->frame()->hide();
+        screens_.open(ScreenId::SelectEntryMethod, this);
+        body_->frame()->show();
         state_.RefreshNames = true;
         break;
     case 2:
         state_.EditMode = false;
         state_.RefreshNames = false;
-        frMainMenu_->hide();
-        screens_.open(screen::SupervisorOptions, this);
+        body_->frame()->hide();
+        screens_.open(ScreenId::SupervisorOptions, this);
         state_.RefreshNames = true;
-        frMainMenu_->show();
+        body_->frame()->show();
         break;
     case kExitChoice:
         endProgram();
@@ -433,10 +325,13 @@ void frmMainMenu::endProgram() {
 }
 
 void frmMainMenu::selectDataDrive() {
-    if (chooseDataLocation(false) == ChooseResult::EndProgram) {
+    const ChooseResult chosen = ChooseDataLocation(state_, settings_, dataLocationUi(), false);
+    if (chosen == ChooseResult::EndProgram) {
         endProgram();
         return;
     }
+    if (locationAdopted(chosen))
+        showNewLocation();
     activationStep();
 }
 
@@ -446,11 +341,11 @@ bool frmMainMenu::saveOption(QAction* item, bool on, void (*save)(SettingsFile&,
         save(settings_, on);
     } catch (const FileNotDurable& e) {
         item->setChecked(on); // the file holds it: so does the tick
-        reportError(errorText(e));
+        reportFailure(prompts_, e);
         return true;
     } catch (const FileError& e) {
         item->setChecked(!on);
-        reportError(errorText(e));
+        reportFailure(prompts_, e);
         return false;
     }
     item->setChecked(on);
@@ -495,17 +390,12 @@ void frmMainMenu::addNonDeviantClient() {
         return;
     } catch (const FileNotDurable& e) {
         NormalCursor();
-        reportError(errorText(e)); // added all the same: the file holds it
+        reportFailure(prompts_, e); // added all the same: the file holds it
         activationStep();
         return;
-    } catch (const FileError& e) {
+    } catch (const std::exception& e) {
         NormalCursor();
-        reportError(errorText(e));
-        return;
-    } catch (const ClientFileRefused& e) {
-        NormalCursor();
-        prompts_.message(Prompts::Icon::Warning, QStringLiteral("Quovara - Juvenile"),
-                         toQString(e.what()), QMessageBox::Ok);
+        reportFailure(prompts_, e);
         return;
     }
     QApplication::processEvents();
@@ -514,12 +404,24 @@ void frmMainMenu::addNonDeviantClient() {
     activationStep();
 }
 
-void frmMainMenu::reportError(const QString& text) {
-    prompts_.message(Prompts::Icon::Critical, QStringLiteral("Quovara - Juvenile"), text,
-                     QMessageBox::Ok);
-}
-
 void frmMainMenu::bringToFront() {
+    // Whatever the user has in front: a screen or message over the menu, or during start-up
+    // the splash or the data disk question; the menu itself only when nothing is over it.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front && !loaded_) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible())
+                front = w;
+    }
+    if (front) {
+        if (front->isMinimized())
+            front->showNormal();
+        front->raise();
+        front->activateWindow();
+        return;
+    }
+    if (!loaded_)
+        return;
     if (isMinimized())
         showNormal();
     show();

@@ -6,18 +6,17 @@
 #include <memory>
 
 class QAction;
-class QFrame;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QPushButton;
 
 namespace qvoj {
 
+class ClientListFrame;
 class DataLocationUi;
 enum class ChooseResult;
 class MenuChoices;
-class MsgPanel;
+class ScreenBody;
 class Prompts;
 class Screens;
 class SettingsFile;
@@ -36,8 +35,9 @@ public:
                 MainMenuOptions options = {});
     ~frmMainMenu() override;
 
-    // Start-up, from the question bank's preparation to the menu being ready. False when the
-    // user declined to try another drive: the program ends without showing the menu.
+    // Start-up (the core's StartUp, with this window's splash and cursor), then the menu made
+    // ready. False when the user declined to try another drive: the program ends without
+    // showing the menu.
     bool load();
 
     // Runs whenever the menu comes back from a screen it opened (a choice's screens, the about
@@ -73,24 +73,19 @@ signals:
     // The program ends: "Exit Application", "Exit!", or No to trying another drive.
     void exitRequested();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
+    class StartUpScreens;
+
     // Saves an option and ticks its menu item; a failed save is reported and changes nothing.
     bool saveOption(QAction* item, bool on, void (*save)(SettingsFile&, bool));
     void buildMenuBar();
     void buildFrame();
-    void placeFrame();
-    void setClientFrameLit(bool lit);
-    ChooseResult chooseDataLocation(bool startup);
     void showNewLocation();
     // A save found another disk (or none) under the data location: tells so and offers to
     // open the location again.
     void reopenDataLocation(const std::string& message);
     void closeOtherScreens();
     void endProgram();
-    void reportError(const QString& text);
     DataLocationUi& dataLocationUi();
 
     ProgramState& state_;
@@ -105,15 +100,11 @@ private:
     bool closeOthers_ = false;
     qint64 splashWaitMs_ = 0;
 
-    QWidget* stage_ = nullptr;
-    QFrame* frMainMenu_ = nullptr;
-    QFrame* fraClient_ = nullptr;
-    QLabel* fraClientCaption_ = nullptr;
-    QListWidget* lbNameDisplay_ = nullptr;
+    ScreenBody* body_ = nullptr;
+    ClientListFrame* fraClient_ = nullptr;
     QLabel* imgVRNLogo_ = nullptr;
     MenuChoices* choices_ = nullptr;
     QPushButton* cmdNonDeviant_ = nullptr;
-    MsgPanel* msgPanel_ = nullptr;
 
     QAction* mnuExit_ = nullptr;
     QMenu* mnuAudio_ = nullptr;

@@ -1,9 +1,9 @@
 #include "app/shell/frmMyInputBox.h"
 
+#include "app/shell/ModalScreen.h"
 #include "app/shell/Module1.h"
 #include "app/shell/Prompts.h"
 
-#include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,26 +13,26 @@ namespace qvoj {
 
 void frmMyInputBox::showModal(QWidget* parent) {
     // Load.
-    QDialog window(parent);
-    window.setObjectName(QStringLiteral("frmMyInputBox"));
-    window.setWindowTitle(caption_);
+    ModalScreen window(nullptr, QStringLiteral("frmMyInputBox"), caption_, parent,
+                       /*withHelpLine=*/false);
     cancelled_ = false;
+    QFrame* frame = window.frame();
 
-    auto* lblHelpMsg = new QLabel(&window);
+    auto* lblHelpMsg = new QLabel(frame);
     lblHelpMsg->setObjectName(QStringLiteral("lblHelpMsg"));
     lblHelpMsg->setWordWrap(true);
     lblHelpMsg->setTextFormat(Qt::PlainText);
     lblHelpMsg->setMinimumWidth(260);
-    auto* txtInput = new QLineEdit(&window);
+    auto* txtInput = new QLineEdit(frame);
     txtInput->setObjectName(QStringLiteral("txtInput"));
     // The mask character is "*", whatever the platform's style would pick.
     txtInput->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 
-    auto* choices = new MenuChoices(&window);
-    HighlightPanel* okPanel = choices->add(QStringLiteral("Information OK"));
-    HighlightPanel* cancelPanel = choices->add(QStringLiteral("Cancel Input"));
+    MenuChoices& choices = window.choices();
+    HighlightPanel* okPanel = choices.add(QStringLiteral("Information OK"));
+    HighlightPanel* cancelPanel = choices.add(QStringLiteral("Cancel Input"));
 
-    auto* grid = new QGridLayout(&window);
+    auto* grid = new QGridLayout(frame);
     auto* left = new QVBoxLayout;
     left->addWidget(lblHelpMsg);
     left->addWidget(txtInput);
@@ -43,17 +43,15 @@ void frmMyInputBox::showModal(QWidget* parent) {
     right->addStretch();
     grid->addLayout(left, 0, 0);
     grid->addLayout(right, 0, 1);
-    QWidget::setTabOrder(txtInput, choices->button(0));
-    QWidget::setTabOrder(choices->button(0), choices->button(1));
+    QWidget::setTabOrder(txtInput, choices.button(0));
+    QWidget::setTabOrder(choices.button(0), choices.button(1));
 
-    setDefaultChoice(&window, choices->button(0));
-    setCancelChoice(&window, choices->button(1));
+    window.setDefaultChoice(0);
+    window.setCancelChoice(1);
 
-    bool accepted = false;
-    QObject::connect(choices, &MenuChoices::chosen, &window, [&](int index) {
+    QObject::connect(&choices, &MenuChoices::chosen, &window, [&](int index) {
         if (index == 1) {
-            cancelled_ = true;
-            window.reject();
+            window.finish(false);
             return;
         }
         if (txtInput->text().isEmpty()) {
@@ -65,25 +63,22 @@ void frmMyInputBox::showModal(QWidget* parent) {
             return;
         }
         inputValue_ = txtInput->text();
-        accepted = true;
-        window.accept();
+        window.finish(true);
     });
 
     // Activation.
     txtInput->setMaxLength(inputLength_ > 0 ? inputLength_ : 32767);
     lblHelpMsg->setText(helpMessage_);
+    txtInput->setAccessibleName(caption_.isEmpty() ? QStringLiteral("Input") : caption_);
+    txtInput->setAccessibleDescription(helpMessage_);
     if (passwordInput_)
         txtInput->setEchoMode(QLineEdit::Password);
-    choices->reset();
-    window.adjustSize();
-    CenterForm(&window);
+    choices.reset();
+    window.body().fitFrame();
     txtInput->setFocus();
 
-    window.exec();
-
     // Closing the window any other way than with a choice is a cancel, never an accept.
-    if (!accepted)
-        cancelled_ = true;
+    cancelled_ = !window.run();
     passwordInput_ = false;
 }
 

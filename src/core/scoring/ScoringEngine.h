@@ -70,8 +70,4 @@ int RiskRange(int percentile);
 // "-1" and blanks are 0).
 int CourtValue(std::string_view field);
 
-// A stored date "m/d/yyyy" or "mm/dd/yyyy" (blanks around it allowed) as month, day, year;
-// false when the text is not a calendar date.
-bool ParseStoredDate(std::string_view text, int& month, int& day, int& year);
-
 } // namespace qvoj

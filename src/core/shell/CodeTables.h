@@ -23,8 +23,8 @@ inline constexpr std::array<std::string_view, 3> kGenderLabels = {"N/A", "Male",
 inline constexpr std::array<std::string_view, 7> kRaceLabels = {
     "N/A", "Caucasian", "Black", "Hispanic", "Asian", "Native American", "Other"};
 inline constexpr std::array<std::string_view, 9> kEducationLabels = {
-    "N/A",        "6th Grade or Less", "7th Grade",            "8th Grade",      "9th Grade",
-    "10th Grade", "11th Grade",        "High School graduate", "Partial college"};
+    "N/A",        "6th Grade or Less",    "7th Grade",      "8th Grade", "9th Grade", "10th Grade",
+    "11th Grade", "High School graduate", "Partial college"};
 
 struct CodeTables {
     CodeTable gender{kGenderLabels, 6};

@@ -1,6 +1,7 @@
 #include "core/shell/DataLocation.h"
 
 #include "core/clients/ClientFile.h"
+#include "core/shell/ErrorText.h"
 #include "core/shell/Text.h"
 
 #include <array>
@@ -39,7 +40,7 @@ LocationError classify(const FileError& e) {
         kind = LocationFailure::CannotRead;
     else if (among(code, kWriteProtected))
         kind = LocationFailure::WriteProtected;
-    return {kind, code, shown(code != 0 ? std::strerror(code) : e.what())};
+    return {kind, code, shown(e.what())};
 }
 
 // Without drive letters, a bare drive designator such as the first-run default "a:" names
@@ -57,24 +58,31 @@ bool namesNoFolder(const std::string& location) {
 // exclusively (a link planted under the name cannot redirect it) and removed whatever
 // happens. A "checkWriteTest" left behind by an earlier version is removed first.
 void writeTest(FileSystem& files, const std::string& folder) {
-    const std::string leftover = folder + "/" + kWriteTestName;
-    if (files.exists(leftover))
-        files.removeFile(leftover); // removes a link itself, never what it points to
-    OpenFile test = files.createUnique(folder, std::string(kWriteTestName) + ".");
-    const std::string path = test.path();
     try {
-        files.write(test, "test\n");
-        files.close(test);
-    } catch (const FileError&) {
-        test = OpenFile();
+        const std::string leftover = folder + "/" + kWriteTestName;
+        if (files.exists(leftover))
+            files.removeFile(leftover); // removes a link itself, never what it points to
+        OpenFile test = files.createUnique(folder, std::string(kWriteTestName) + ".");
+        const std::string path = test.path();
         try {
-            files.removeFile(path);
+            files.write(test, "test\n");
+            files.close(test);
         } catch (const FileError&) {
-            // The failed write is what the user has to hear about.
+            test = OpenFile();
+            try {
+                files.removeFile(path);
+            } catch (const FileError&) {
+                // The failed write is what the user has to hear about.
+            }
+            throw;
         }
-        throw;
+        files.removeFile(path);
+    } catch (const FileError& e) {
+        // The test file's name is made up at random; what the user needs is the folder.
+        if (e.code() == 0)
+            throw;
+        throw failedFileOperation("Cannot write in", folder, e.code());
     }
-    files.removeFile(path);
 }
 
 } // namespace
@@ -88,6 +96,7 @@ std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::st
                                               std::string* notice) {
     if (namesNoFolder(location))
         return LocationError{LocationFailure::CannotRead, ENOENT, shown(std::strerror(ENOENT))};
+    bool loaded = false;
     try {
         const std::string clientFile = FindClientFile(*state.files, location);
         if (!state.files->exists(clientFile))
@@ -115,13 +124,16 @@ std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::st
         // Loaded means adopted, even when the write test then fails: the user may unprotect
         // the disk and carry on with it. Either way the menu's list shows another table now.
         state.RefreshNames = true;
+        loaded = true;
         writeTest(*state.files, state.DataPath);
     } catch (const ClientFileRefused& e) {
-        return LocationError{LocationFailure::Refused, 0, shown(e.what())};
+        return LocationError{LocationFailure::Refused, 0, shown(e.what()), loaded};
     } catch (const FileError& e) {
-        return classify(e);
+        LocationError error = classify(e);
+        error.adopted = loaded;
+        return error;
     } catch (const std::exception& e) {
-        return LocationError{LocationFailure::Other, 0, shown(e.what())};
+        return LocationError{LocationFailure::Other, 0, shown(e.what()), loaded};
     }
     return std::nullopt;
 }
@@ -134,24 +146,43 @@ void remember(SettingsFile& settings, DataLocationUi& ui, const std::string& loc
         WriteINIFilePath(settings, location);
         return;
     } catch (const FileError& e) {
-        why = "Error " + std::to_string(e.code()) + ":" + e.what();
+        why = ErrorText(e);
     } catch (const std::exception& e) {
-        why = e.what();
+        why = shown(e.what());
     }
     // The location is open and usable; only the next start will not find it.
     ui.showMessage("The data disk is open, but it could not be remembered for the next "
                    "start.\n\n" +
-                   shown(why));
+                   why);
 }
 
 // The dialogue of ChooseDataLocation. `first`, when given, is tried before the drive dialog
 // is shown; it is a known location, never given a new client file.
 ChooseResult runDialogue(ProgramState& state, SettingsFile& settings, DataLocationUi& ui,
                          std::optional<std::string> first) {
+    auto tryAnother = [&ui](const std::string& drive) {
+        return ui.askYesNo("No test information found on drive " + shown(upperAscii(drive)) +
+                           ", would you like to try another drive?");
+    };
+    // The drive the last "No test information" question named: leaving the drive dialog
+    // without a choice goes back to that question, about the same drive.
+    std::optional<std::string> missing;
     for (;;) {
         const bool chosen = !first;
-        const std::string candidate = first ? *first : ui.askForDrive();
-        first.reset();
+        std::string candidate;
+        if (first) {
+            candidate = *first;
+            first.reset();
+        } else {
+            candidate = ui.askForDrive();
+            if (candidate.empty()) {
+                if (!missing)
+                    return ChooseResult::Returned;
+                if (!tryAnother(*missing))
+                    return ChooseResult::EndProgram;
+                continue;
+            }
+        }
 
         std::optional<LocationError> error;
         bool creationAgreed = false;
@@ -179,14 +210,14 @@ ChooseResult runDialogue(ProgramState& state, SettingsFile& settings, DataLocati
             if (!ui.askOkCancel("Data Disk Error",
                                 "Data disk write protected!\n\n"
                                 "Set the data disk to writable and replace in drive."))
-                return ChooseResult::Returned;
+                return error->adopted ? ChooseResult::AdoptedUnremembered : ChooseResult::Returned;
         }
 
         switch (error->kind) {
         case LocationFailure::CannotRead:
         case LocationFailure::NoClientFile:
-            if (!ui.askYesNo("No test information found on drive " + shown(upperAscii(candidate)) +
-                             ", would you like to try another drive?"))
+            missing = candidate;
+            if (!tryAnother(candidate))
                 return ChooseResult::EndProgram;
             break; // pick again, now through the drive dialog
         case LocationFailure::Refused:
@@ -194,8 +225,8 @@ ChooseResult runDialogue(ProgramState& state, SettingsFile& settings, DataLocati
             return ChooseResult::Returned;
         case LocationFailure::WriteProtected:
         case LocationFailure::Other:
-            ui.showMessage("Error " + std::to_string(error->code) + ":" + error->description);
-            return ChooseResult::Returned;
+            ui.showMessage(ErrorText(error->code, error->description));
+            return error->adopted ? ChooseResult::AdoptedUnremembered : ChooseResult::Returned;
         }
     }
 }

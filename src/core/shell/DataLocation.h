@@ -21,8 +21,10 @@ enum class LocationFailure {
 struct LocationError {
     LocationFailure kind;
     int code = 0;            // errno for CannotRead, WriteProtected and Other
-    std::string description; // the platform's description, or the refusal's message
-                             // (single-byte text, ready to be shown)
+    std::string description; // the failed operation and file with the platform's description
+                             // ("Cannot write <path>: No space left on device"), or the
+                             // refusal's message (single-byte text, ready to be shown)
+    bool adopted = false;    // the client file had loaded: the location is in use all the same
 };
 
 // Adopts `location`: DataPath := location, ClientFilePath := its client file (FindClientFile:
@@ -45,7 +47,8 @@ std::string NewClientFileQuestion(const std::string& folder);
 class DataLocationUi {
 public:
     virtual ~DataLocationUi() = default;
-    // Shows the drive dialog; returns its result (empty when the user never changed it).
+    // Shows the drive dialog; returns the folder chosen, or empty when the dialog was left
+    // without a choice (the dialogue then goes back to the question it came from).
     virtual std::string askForDrive() = 0;
     // A question with Yes and No buttons; true for Yes.
     virtual bool askYesNo(const std::string& text) = 0;
@@ -61,10 +64,19 @@ public:
 };
 
 enum class ChooseResult {
-    Opened,     // a location was opened and remembered
-    Returned,   // the dialogue ended without a newly opened location (Cancel, other error)
-    EndProgram, // the user declined to try another drive: the program must end
+    Opened,              // a location was opened and remembered
+    AdoptedUnremembered, // the location's clients were loaded but its write test failed (the
+                         // write-protect message left with Cancel, or another error): it stays
+                         // in use for this session and is not remembered
+    Returned,            // the dialogue ended with the table as it was (Cancel, other error)
+    EndProgram,          // the user declined to try another drive: the program must end
 };
+
+// True when the dialogue put another location's clients in the table, so whatever shows
+// them (the main menu's list) must follow.
+inline bool locationAdopted(ChooseResult r) {
+    return r == ChooseResult::Opened || r == ChooseResult::AdoptedUnremembered;
+}
 
 // With `startup` true the remembered location is tried first, without asking; otherwise the
 // drive dialog is shown at once. A remembered location without a client file is treated as

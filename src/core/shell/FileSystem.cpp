@@ -14,6 +14,10 @@ namespace qvoj {
 FileError::FileError(int code, std::string path, const std::string& message)
     : std::runtime_error(message), code_(code), path_(std::move(path)) {}
 
+FileError failedFileOperation(const std::string& what, const std::string& path, int err) {
+    return FileError(err, path, what + " " + path + ": " + std::strerror(err));
+}
+
 NotRegularFileError::NotRegularFileError(const std::string& path)
     : FileError(0, path,
                 path + " is not a plain file (it is a link, a folder, a device or a pipe)") {}
@@ -48,7 +52,7 @@ std::string nameOf(const std::string& path) {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& path, int err) {
-    throw FileError(err, path, what + " " + path + ": " + std::strerror(err));
+    throw failedFileOperation(what, path, err);
 }
 
 FileInfo infoOf(const struct stat& st) {

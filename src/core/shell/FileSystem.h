@@ -82,6 +82,11 @@ struct FileContents {
     FileInfo info;
 };
 
+// The error of the operation `what` ("Cannot write") on `path` failing with the system's error
+// number `err`: the message every file failure carries, "Cannot write <path>: <description>".
+// Fakes in the tests build theirs here too, so they say what the real one says.
+FileError failedFileOperation(const std::string& what, const std::string& path, int err);
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;

@@ -11,8 +11,7 @@ namespace {
 [[noreturn]] void failSaving(const std::string& path, const FileError& cause) {
     if (cause.code() == 0)
         throw;
-    throw FileError(cause.code(), path,
-                    "Cannot write " + path + ": " + std::strerror(cause.code()));
+    throw failedFileOperation("Cannot write", path, cause.code());
 }
 
 void removeQuietly(FileSystem& fs, const std::string& path) {

@@ -16,7 +16,7 @@ std::string toSingleByte(std::string_view utf8);
 std::string fromSingleByte(std::string_view bytes);
 
 // Small helpers shared by the record, settings and report code.
-std::string trimBlanks(std::string_view s);                // leading and trailing blanks
+std::string trimBlanks(std::string_view s);                  // leading and trailing blanks
 std::string padRight(std::string_view s, std::size_t width); // cut to width, then blank-filled
 std::string upperAscii(std::string_view s);                  // a-z to A-Z, other bytes as they are
 

@@ -1,11 +1,11 @@
 // The input box and the Secret Code prompt, driven through their real windows.
-#include "support/TempDir.h"
 #include "app/shell/Password.h"
+#include "app/shell/frmMyInputBox.h"
 #include "core/shell/SecretCode.h"
 #include "core/shell/Settings.h"
-#include "app/shell/frmMyInputBox.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,7 @@
 // The main menu: its list, the choices and their flags, the activation step, the options and
 // the maintenance command. Screens of later parts are scripted through the screen seam.
 #include "app/shell/Module1.h"
+#include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 
 #include <QAction>
@@ -58,6 +59,55 @@ private slots:
         QCOMPARE(frameColour(*p.menu), kBlue);
         QCOMPARE(helpLine(*p.menu), QStringLiteral("Enter a new client. Test client on computer or "
                                                    "enter data from answer sheet."));
+    }
+
+    void theFirstArrowKeyInTheListSelectsTheFirstClient() {
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+            Program p(clientNames(3));
+            QVERIFY(p.start(MainMenuOptions{false, 5, false}));
+            p.list()->setFocus();
+            QTest::keyClick(p.list(), key);
+            QCOMPARE(p.state.CurrentClient, 1);
+            QCOMPARE(p.list()->selectedItems().size(), 1);
+            QCOMPARE(p.list()->currentRow(), 0);
+            QVERIFY(p.choice(0)->isEnabled());
+            QTest::keyClick(p.list(), Qt::Key_Down); // from then on the arrows move as usual
+            QCOMPARE(p.state.CurrentClient, 2);
+        }
+    }
+
+    void theWindowCannotBeMadeSoSmallThatAChoiceIsCut() {
+        Program p(clientNames(3));
+        QVERIFY(p.start(MainMenuOptions{false, 5, false}));
+        p.menu->resize(420, 320);
+        QApplication::processEvents();
+        const QRect window = p.menu->rect();
+        for (int i = 0; i < 4; ++i) {
+            const QRect choice(p.choice(i)->mapTo(p.menu.get(), QPoint(0, 0)), p.choice(i)->size());
+            QVERIFY2(window.contains(choice), qPrintable(QString::number(i)));
+        }
+    }
+
+    void aSecondStartRaisesWhatIsInFrontOfTheUser() {
+        Program p(clientNames(1));
+        // During start-up the menu is not on screen yet: it must not be raised over the
+        // splash or the data disk question.
+        frmMainMenu loading(p.state, p.settings, p.prompts, p.screens);
+        loading.bringToFront();
+        QVERIFY(!loading.isVisible());
+
+        QVERIFY(p.start(MainMenuOptions{false, 5, false}));
+        QDialog over(p.menu.get());
+        ModalDriver driver;
+        bool raised = false;
+        driver.then([&](QWidget* modal) {
+            QApplication::setActiveWindow(p.menu.get());
+            p.menu->bringToFront();
+            raised = QTest::qWaitFor([&] { return QApplication::activeWindow() == modal; }, 1000);
+            modal->close();
+        });
+        over.exec();
+        QVERIFY(raised);
     }
 
     void returningFromAScreenDisablesEditUntilTheListIsUsed() {
@@ -140,10 +190,11 @@ private slots:
         p.files.writeProtected = true;
         p.menu->findChild<QPushButton*>(QStringLiteral("cmdNonDeviant"))->click();
         QCOMPARE(p.prompts.shown.size(), 1);
+        // The number, the operation and the file, as the user sees them.
         QCOMPARE(p.prompts.shown[0].text,
-                 QStringLiteral("Error %1:Cannot write %2: Permission denied")
+                 QStringLiteral("Error %1:Cannot write %2/DATA401.QVJ: Permission denied")
                      .arg(EACCES)
-                     .arg(QString::fromStdString(p.dataDir.file(kClientFileName))));
+                     .arg(QString::fromStdString(p.dataDir.path())));
         QCOMPARE(p.state.ClientCount, 2);
         QCOMPARE(p.lines().size(), 2);
     }
@@ -252,11 +303,11 @@ private slots:
     void editRunsItsThreeScreensWhileTheyProceed() {
         Program p(clientNames(2));
         QVERIFY(p.start());
-        QStringList opened;
+        QList<ScreenId> opened;
         bool frameHidden = false, editMode = false, refresh = true, closeOthers = true;
-        auto screen = [&](const QString& name, bool proceed) {
-            p.screens.registerScreen(name, [&, name, proceed](QWidget*) {
-                opened << name;
+        auto screen = [&](ScreenId id, bool proceed) {
+            p.screens.registerScreen(id, [&, id, proceed](QWidget*) {
+                opened << id;
                 frameHidden =
                     !p.menu->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible();
                 editMode = p.state.EditMode;
@@ -265,12 +316,13 @@ private slots:
                 p.state.ProceedFlag = proceed;
             });
         };
-        screen(screen::ClientInfo, true);
-        screen(screen::CourtHistory, true);
-        screen(screen::NewEntry, true);
+        screen(ScreenId::ClientInfo, true);
+        screen(ScreenId::CourtHistory, true);
+        screen(ScreenId::NewEntry, true);
         p.choice(0)->setEnabled(true);
         p.choice(0)->click();
-        QCOMPARE(opened, (QStringList{screen::ClientInfo, screen::CourtHistory, screen::NewEntry}));
+        QCOMPARE(opened, (QList<ScreenId>{ScreenId::ClientInfo, ScreenId::CourtHistory,
+                                          ScreenId::NewEntry}));
         QVERIFY(frameHidden && editMode && !refresh && !closeOthers);
         QVERIFY(!p.state.EditMode);
         QVERIFY(p.state.RefreshNames);
@@ -278,10 +330,10 @@ private slots:
         QVERIFY(p.menu->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible());
 
         opened.clear();
-        screen(screen::ClientInfo, false); // cancelled: the flow stops there
+        screen(ScreenId::ClientInfo, false); // cancelled: the flow stops there
         p.choice(0)->setEnabled(true);
         p.choice(0)->click();
-        QCOMPARE(opened, QStringList{screen::ClientInfo});
+        QCOMPARE(opened, QList<ScreenId>{ScreenId::ClientInfo});
     }
 
     void choicesWithoutTheirScreenSayItPlainly() {

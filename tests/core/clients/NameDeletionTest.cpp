@@ -1,8 +1,8 @@
 #include "core/clients/NameDeletion.h"
 
+#include "core/clients/ClientFile.h"
 #include "support/FakeFileSystem.h"
 #include "support/TempDir.h"
-#include "core/clients/ClientFile.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

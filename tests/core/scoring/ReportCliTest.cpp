@@ -1,8 +1,8 @@
 // qvoj-report as staff and scripts use it: exit codes, messages, reports and JSON scores.
-#include "support/TempDir.h"
-#include "support/TestFiles.h"
 #include "core/scoring/ReportWriter.h"
 #include "support/ReadOnlyMount.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <filesystem>
 #include <fstream>

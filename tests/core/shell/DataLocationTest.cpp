@@ -1,10 +1,10 @@
 #include "core/shell/DataLocation.h"
 
+#include "core/clients/ClientFile.h"
+#include "core/shell/Text.h"
 #include "support/FakeFileSystem.h"
 #include "support/ReadOnlyMount.h"
 #include "support/TempDir.h"
-#include "core/clients/ClientFile.h"
-#include "core/shell/Text.h"
 
 #include <cctype>
 #include <cerrno>
@@ -170,10 +170,21 @@ TEST(ChooseDataLocation, MissingFolderNamesItInUpperCaseAndAsksAgain) {
                             "yesno:No test information found on drive " + upper +
                                 ", would you like to try another drive?",
                             "drive?",
-                            // Done without choosing: the empty location names no folder.
-                            "yesno:No test information found on drive , would you like to "
-                            "try another drive?"}));
+                            // The dialog left without a choice: back to the same question.
+                            "yesno:No test information found on drive " + upper +
+                                ", would you like to try another drive?"}));
     EXPECT_FALSE(f.remembered());
+}
+
+TEST(ChooseDataLocation, DriveDialogLeftWithoutAChoiceFromTheMenuChangesNothing) {
+    Fixture f;
+    f.data.write("DATA401.QVJ", records(2));
+    ASSERT_FALSE(OpenDataLocation(f.state, f.data.path()));
+    f.ui.drives = {""};
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Returned);
+    EXPECT_EQ(f.ui.log, std::vector<std::string>{"drive?"});
+    EXPECT_EQ(f.state.DataPath, f.data.path());
+    EXPECT_EQ(f.state.ClientCount, 2);
 }
 
 TEST(ChooseDataLocation, WriteProtectedRetriesTheSameFolderOnOk) {
@@ -197,7 +208,8 @@ TEST(ChooseDataLocation, WriteProtectedCancelKeepsTheLoadedFolderButForgetsIt) {
     f.ui.drives = {f.data.path()};
     f.ui.answers = {true, false};
 
-    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Returned);
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false),
+              ChooseResult::AdoptedUnremembered);
     EXPECT_EQ(f.ui.log, (std::vector<std::string>{"drive?", kWriteProtected, kWriteProtected}));
     EXPECT_EQ(f.state.DataPath, f.data.path());
     EXPECT_EQ(f.state.ClientCount, 3);
@@ -212,9 +224,12 @@ TEST(ChooseDataLocation, OtherErrorShowsNumberAndDescription) {
     f.fs.fail(Op::Write, ENOSPC);
     f.ui.drives = {f.data.path()};
 
-    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Returned);
-    EXPECT_EQ(f.ui.log,
-              (std::vector<std::string>{"drive?", "message:Error 28:No space left on device"}));
+    // The client file loaded before the write test failed: the location is in use.
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false),
+              ChooseResult::AdoptedUnremembered);
+    EXPECT_EQ(f.ui.log, (std::vector<std::string>{"drive?", "message:Error 28:Cannot write in " +
+                                                                f.data.path() +
+                                                                ": No space left on device"}));
     EXPECT_FALSE(f.remembered());
     EXPECT_FALSE(f.writeTestLeftBehind()); // half written, then removed
 }
@@ -259,7 +274,8 @@ TEST(OpenDataLocation, FailuresAreToldApartByKind) {
         ASSERT_TRUE(error) << c.err;
         EXPECT_EQ(error->kind, c.kind) << c.err;
         EXPECT_EQ(error->code, c.err);
-        EXPECT_EQ(error->description, std::strerror(c.err));
+        EXPECT_EQ(error->description,
+                  "Cannot open " + f.data.path() + "/DATA401.QVJ: " + std::strerror(c.err));
         // Nothing of a location that did not load is adopted.
         EXPECT_EQ(f.state.DataPath, "");
         EXPECT_EQ(f.state.ClientFilePath, "");
@@ -372,7 +388,8 @@ TEST(ChooseDataLocation, AReadOnlyDiskIsReadAndOfferedAsWriteProtected) {
         GTEST_SKIP() << "no privilege to mount a read-only disk here";
     f.ui.drives = {disk.path()};
     f.ui.answers = {false}; // Cancel: keep the disk as it is
-    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Returned);
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false),
+              ChooseResult::AdoptedUnremembered);
     EXPECT_EQ(f.ui.log, (std::vector<std::string>{"drive?", kWriteProtected}));
     EXPECT_EQ(f.state.DataPath, disk.path());
     EXPECT_EQ(f.state.ClientCount, 2); // its clients are there to be reported on

@@ -1,0 +1,29 @@
+#include "app/ProgramScreens.h"
+
+#include "app/shell/DataLocationPrompts.h"
+#include "app/shell/Screens.h"
+#include "app/shell/frmAbout.h"
+#include "core/shell/ProgramState.h"
+
+#include <QFile>
+
+namespace qvoj {
+
+void registerProgramScreens(const ProgramServices& services) {
+    Screens& screens = *services.screens;
+    Prompts* prompts = services.prompts;
+
+    screens.registerScreen(ScreenId::About, [](QWidget* parent) {
+        frmAbout about(parent);
+        about.setSplash(false);
+        about.showAbout();
+    });
+    ProgramState* state = services.state;
+    screens.setDataLocationUi([prompts, state](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
+        return std::make_unique<DataLocationPrompts>(
+            *prompts, parent, DataLocationPrompts::DriveDialog{}, frmDriveSelect::PlaceSource{},
+            [state] { return QFile::decodeName(QByteArray::fromStdString(state->DataPath)); });
+    });
+}
+
+} // namespace qvoj

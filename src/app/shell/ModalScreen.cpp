@@ -1,0 +1,75 @@
+#include "app/shell/ModalScreen.h"
+
+#include "core/shell/ProgramState.h"
+
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qvoj {
+
+ModalScreen::ModalScreen(ProgramState* state, const QString& objectName, const QString& title,
+                         QWidget* parent, bool withHelpLine)
+    : QDialog(parent), state_(state) {
+    setObjectName(objectName);
+    setWindowTitle(title);
+    setAccessibleName(title);
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    body_ = new ScreenBody(this, QStringLiteral("fr") + objectName.mid(3), withHelpLine);
+    layout->addWidget(body_);
+}
+
+void ModalScreen::setDefaultChoice(int index) {
+    qvoj::setDefaultChoice(this, choices().button(index));
+}
+
+void ModalScreen::setCancelChoice(int index) {
+    qvoj::setCancelChoice(this, choices().button(index));
+}
+
+bool ModalScreen::run() {
+    proceeded_ = false;
+    if (state_)
+        state_->ProceedFlag = false;
+    exec();
+    return proceeded_;
+}
+
+void ModalScreen::finish(bool proceed) {
+    proceeded_ = proceed;
+    if (state_)
+        state_->ProceedFlag = proceed;
+    if (proceed)
+        QDialog::accept();
+    else
+        QDialog::reject();
+}
+
+void ModalScreen::reject() {
+    finish(false);
+}
+
+void ModalScreen::openScreen(Screens& screens, ScreenId id) {
+    screens.open(id, this);
+    activated();
+}
+
+void ModalScreen::activated() {
+    choices().screenActivated();
+}
+
+void ModalScreen::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!centred_) {
+        centred_ = true;
+        adjustSize();
+        CenterForm(this);
+    }
+    body_->placeFrame();
+    // After the platform has given the window its focus, so the focused choice lights up.
+    QTimer::singleShot(0, this, [this] { activated(); });
+}
+
+} // namespace qvoj
