@@ -5,6 +5,9 @@
 #include "app/shell/DataLocationPrompts.h"
 #include "app/shell/Screens.h"
 #include "app/shell/frmAbout.h"
+#include "core/shell/ProgramState.h"
+
+#include <QFile>
 
 namespace qvoj {
 
@@ -26,8 +29,10 @@ void registerProgramScreens(const ProgramServices& services) {
         frmCourtHistory screen(*state, *prompts, parent);
         screen.run();
     });
-    screens.setDataLocationUi([prompts](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
-        return std::make_unique<DataLocationPrompts>(*prompts, parent);
+    screens.setDataLocationUi([prompts, state](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
+        return std::make_unique<DataLocationPrompts>(
+            *prompts, parent, DataLocationPrompts::DriveDialog{}, frmDriveSelect::PlaceSource{},
+            [state] { return QFile::decodeName(QByteArray::fromStdString(state->DataPath)); });
     });
 }
 

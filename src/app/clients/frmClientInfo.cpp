@@ -8,6 +8,7 @@
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
 #include "core/clients/ClientFile.h"
+#include "core/shell/SafeWrite.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -222,6 +223,11 @@ void frmClientInfo::informationOk() {
     std::optional<InfoField> refused;
     try {
         refused = session_.accept(v, todayMmDdYyyy());
+    } catch (const FileNotDurable& e) {
+        // Saved, but the disk did not confirm it: the file and memory hold the record.
+        reportFailure(prompts_, e);
+        finish(true);
+        return;
     } catch (const std::exception& e) {
         // Nothing was stored: the typed values stay for another try.
         reportFailure(prompts_, e);

@@ -7,6 +7,7 @@
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
 #include "core/shell/ProgramState.h"
+#include "core/shell/SafeWrite.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -155,6 +156,11 @@ void frmCourtHistory::informationOk() {
     std::optional<int> refused;
     try {
         refused = AcceptCourtHistory(state(), v);
+    } catch (const FileNotDurable& e) {
+        // Saved, but the disk did not confirm it: the file and memory hold the record.
+        reportFailure(prompts_, e);
+        finish(true);
+        return;
     } catch (const std::exception& e) {
         // Nothing was stored: the typed values stay for another try.
         reportFailure(prompts_, e);

@@ -233,7 +233,8 @@ HighlightPanel* MenuChoices::add(const QString& caption, const QString& helpText
     panel->setObjectName(QStringLiteral("sspMenuChoice%1").arg(index));
     auto* button = new MenuChoiceButton(caption, panel);
     button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(index));
-    button->setAccessibleName(caption);
+    // What a screen reader says: the caption, then the help line's text for it.
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     button->setAccessibleDescription(helpText);
     // Wide enough for the bold caption of the focused choice, so lighting up never clips it.
     QFont bold = button->font();
@@ -369,7 +370,8 @@ void setCancelChoice(QWidget* screen, QAbstractButton* choice) {
 void bindEntryField(QWidget* field, QLabel* caption, MsgPanel* help, const QString& prompt,
                     std::function<void()> onLeave) {
     if (caption) {
-        field->setAccessibleName(accessibleCaption(caption->text()));
+        if (field->accessibleName().isEmpty())
+            field->setAccessibleName(accessibleCaption(caption->text()));
         caption->setBuddy(field);
     }
     field->setAccessibleDescription(prompt);
@@ -408,7 +410,7 @@ int fieldWidthFor(const QWidget* field, int characters) {
 }
 
 QString accessibleCaption(const QString& caption) {
-    QString name = caption.trimmed();
+    QString name = QString(caption).remove(QLatin1Char('&')).trimmed();
     if (name.endsWith(QLatin1Char(':')))
         name.chop(1);
     return name;

@@ -307,7 +307,7 @@ private slots:
             QVERIFY(!field(w, InfoField::Name)->isEnabled());
             press(Qt::Key_Return);
         }));
-        QCOMPARE(s.data.fs.calls(FakeFileSystem::Op::WriteAt), 0);
+        QCOMPARE(s.data.fs.calls(FakeFileSystem::Op::Write), 0);
     }
 
     void informationOkChecksEachFieldAsEnterWould() {
@@ -387,7 +387,7 @@ private slots:
     void aFailedWriteKeepsTheScreenAndWhatWasTyped() {
         Showing s;
         const std::string before = s.data.file();
-        s.data.fs.fail(FakeFileSystem::Op::WriteAt, ENOSPC, 1);
+        s.data.fs.fail(FakeFileSystem::Op::Write, ENOSPC, 1);
         QVERIFY(s.run(true, [&](QWidget* w) {
             field(w, InfoField::Name)->setFocus();
             retype(QStringLiteral("Annie"));

@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(s.prompts.shown.size(), 2);
         QCOMPARE(s.data.state.current().get(Field::AgeAtFirstConviction), std::string("N "));
         QCOMPARE(s.data.state.current().get(Field::Confinement), std::string("2 "));
-        QCOMPARE(s.data.fs.calls(FakeFileSystem::Op::WriteAt), 0); // a new client: memory only
+        QCOMPARE(s.data.fs.calls(FakeFileSystem::Op::Write), 0); // a new client: memory only
     }
 
     void editingShowsTheStoredCountsAndRewritesTheRecord() {
@@ -249,7 +249,7 @@ private slots:
     void aFailedWriteKeepsTheScreenAndWhatWasTyped() {
         Showing s(true);
         const std::string before = s.data.file();
-        s.data.fs.fail(FakeFileSystem::Op::WriteAt, EIO, 1);
+        s.data.fs.fail(FakeFileSystem::Op::Write, EIO, 1);
         QVERIFY(s.run([&](QWidget* w) {
             item(w, 2)->setFocus();
             retype(QStringLiteral("6"));

@@ -32,9 +32,8 @@ void editClient(Program& p, int row) {
     QApplication::setActiveWindow(p.menu.get());
     p.list()->setFocus();
     QTRY_COMPARE(focused(), static_cast<QWidget*>(p.list()));
-    press(Qt::Key_Home);
-    for (int i = 0; i < row; ++i)
-        press(Qt::Key_Down);
+    for (int i = 0; i < p.list()->count() && p.list()->currentRow() != row; ++i)
+        press(p.list()->currentRow() < row ? Qt::Key_Down : Qt::Key_Up);
     QCOMPARE(p.list()->currentRow(), row);
     press(Qt::Key_Tab);
     QCOMPARE(focused(), p.choice(0));

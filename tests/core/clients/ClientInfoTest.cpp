@@ -212,14 +212,14 @@ TEST(ClientInfoSession, CountsEachChangeOnceAcrossVisitsAndLocksAtTheThird) {
     EXPECT_EQ(data.onFile(2).get(Field::DOB), padRight("N", 10));
 
     // Third visit: locked from the start; accepting writes nothing.
-    const int writes = data.fs.calls(FakeFileSystem::Op::WriteAt);
+    const int writes = data.fs.calls(FakeFileSystem::Op::Write);
     {
         ClientInfoSession s(data.state);
         EXPECT_TRUE(s.locked());
         InfoValues v = s.loaded();
         EXPECT_EQ(s.accept(v, "02/02/2024"), std::nullopt);
     }
-    EXPECT_EQ(data.fs.calls(FakeFileSystem::Op::WriteAt), writes);
+    EXPECT_EQ(data.fs.calls(FakeFileSystem::Op::Write), writes);
     EXPECT_EQ(data.onFile(1), sampleClient("Ann"));
 }
 
@@ -317,7 +317,7 @@ TEST(ClientInfoSession, EditingWithoutAChangeWritesNothing) {
         ClientInfoSession s(data.state);
         InfoValues v = s.loaded();
         EXPECT_EQ(s.accept(v, "02/02/2024"), std::nullopt);
-        EXPECT_EQ(data.fs.calls(FakeFileSystem::Op::WriteAt), 0) << dob;
+        EXPECT_EQ(data.fs.calls(FakeFileSystem::Op::Write), 0) << dob;
     }
 }
 
@@ -330,7 +330,7 @@ TEST(ClientInfoSession, AFailedWriteLeavesMemoryAndFileAsTheyWere) {
     ASSERT_EQ(s.countEdit(InfoField::Name, "Anna"), ClientInfoSession::Count::Counted);
     InfoValues v = s.loaded();
     v[static_cast<std::size_t>(InfoField::Name)] = "Anna";
-    data.fs.fail(FakeFileSystem::Op::WriteAt, ENOSPC, 1);
+    data.fs.fail(FakeFileSystem::Op::Write, ENOSPC, 1);
     EXPECT_THROW(s.accept(v, "02/02/2024"), FileError);
     EXPECT_EQ(data.state.current(), inMemory);
     EXPECT_EQ(data.file(), before);

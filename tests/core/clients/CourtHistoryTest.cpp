@@ -122,7 +122,7 @@ TEST(AcceptCourtHistory, ANewClientsCountsStayInMemory) {
     ASSERT_EQ(AcceptCourtHistory(data.state, v), std::nullopt);
     EXPECT_EQ(data.state.current().get(Field::Assaults), "7 ");
     EXPECT_EQ(data.file(), before);
-    EXPECT_EQ(data.fs.calls(FakeFileSystem::Op::WriteAt), 0);
+    EXPECT_EQ(data.fs.calls(FakeFileSystem::Op::Write), 0);
 }
 
 TEST(AcceptCourtHistory, AFailedWriteLeavesMemoryAndFileAsTheyWere) {
@@ -132,7 +132,7 @@ TEST(AcceptCourtHistory, AFailedWriteLeavesMemoryAndFileAsTheyWere) {
     const ClientRecord inMemory = data.state.current();
     CourtValues v;
     v.fill("9");
-    data.fs.fail(FakeFileSystem::Op::WriteAt, EIO);
+    data.fs.fail(FakeFileSystem::Op::Write, EIO);
     EXPECT_THROW(AcceptCourtHistory(data.state, v), FileError);
     EXPECT_EQ(data.state.current(), inMemory);
     EXPECT_EQ(data.file(), before);
