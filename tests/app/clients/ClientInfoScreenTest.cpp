@@ -5,6 +5,7 @@
 #include "app/clients/frmClientInfo.h"
 #include "app/shell/Module1.h"
 #include "core/clients/ClientInfo.h"
+#include "support/Accessibility.h"
 #include "support/ClientsOnFile.h"
 #include "support/Keyboard.h"
 #include "support/ModalDriver.h"
@@ -211,8 +212,6 @@ private slots:
             QList<QWidget*> order;
             for (int i = 0; i < 10; ++i) {
                 order << focused();
-                QVERIFY(!focused()->accessibleName().isEmpty());
-                QCOMPARE(helpLine(w), focused()->accessibleDescription());
                 press(Qt::Key_Tab);
             }
             QList<QWidget*> expected = {choice(w, 0), choice(w, 1)};
@@ -220,6 +219,8 @@ private slots:
                 expected << field(w, spec.field);
             expected << choice(w, 0);
             QCOMPARE(order, expected);
+            const QStringList problems = accessibilityProblems(w);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
             // The focused field's caption is bold, and names the field.
             field(w, InfoField::Education)->setFocus();
             auto* caption = w->findChild<QLabel*>(QStringLiteral("lblInfo4"));

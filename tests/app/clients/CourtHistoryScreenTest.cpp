@@ -7,6 +7,7 @@
 #include "app/shell/EntryField.h"
 #include "core/clients/CourtHistory.h"
 #include "core/shell/Text.h"
+#include "support/Accessibility.h"
 #include "support/ClientsOnFile.h"
 #include "support/Keyboard.h"
 #include "support/ModalDriver.h"
@@ -142,11 +143,11 @@ private slots:
             expected << choice(w, 0) << choice(w, 1) << item(w, 1);
             for (int i = 0; i < 13; ++i) {
                 order << focused();
-                QVERIFY(!focused()->accessibleName().isEmpty());
-                QCOMPARE(helpLine(w), focused()->accessibleDescription());
                 press(Qt::Key_Tab);
             }
             QCOMPARE(order, expected);
+            const QStringList problems = accessibilityProblems(w);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
             item(w, 7)->setFocus();
             QVERIFY(w->findChild<QLabel*>(QStringLiteral("lblInfo6"))->font().bold());
             QCOMPARE(item(w, 7)->accessibleName(),
@@ -264,6 +265,22 @@ private slots:
             press(Qt::Key_Return);
         }));
         QCOMPARE(s.data.onFile(1).get(Field::Probation), std::string("6 "));
+    }
+
+    void aSaveTheDiskDidNotConfirmIsReportedAndTheFlowGoesOn() {
+        Showing s(true);
+        s.data.fs.fail(FakeFileSystem::Op::SyncFolder, EIO, 1);
+        QVERIFY(s.run([&](QWidget* w) {
+            item(w, 2)->setFocus();
+            retype(QStringLiteral("6"));
+            choice(w, 0)->setFocus();
+            press(Qt::Key_Return);
+        }));
+        QCOMPARE(s.prompts.shown.size(), 1);
+        QCOMPARE(s.prompts.shown[0].icon, Prompts::Icon::Critical);
+        // The file holds the new counts, and so does memory.
+        QCOMPARE(s.data.onFile(1).get(Field::Probation), std::string("6 "));
+        QCOMPARE(s.data.state.current(), s.data.onFile(1));
     }
 };
 
