@@ -4,6 +4,8 @@
 # programs run from the unpacked package (not from the build folder) on the worked example.
 #
 #   scripts/check-package.sh [build-folder]      (default: build, already built)
+#
+# The test package.DebianPackage runs it after the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

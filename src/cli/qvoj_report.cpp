@@ -109,14 +109,14 @@ Options parseArguments(int argc, char** argv) {
             throw UsageError{"unknown argument \"" + arg + "\""};
         }
     }
-    if (!o.dataDir)
-        throw UsageError{"--data DIR is required"};
-    if (o.all == o.client.has_value())
-        throw UsageError{"give either --client N or --all"};
     if (o.csv && o.scores)
         throw UsageError{"give either --csv or --scores"};
     if (o.withNames && !o.csv)
         throw UsageError{"--with-names goes with --csv"};
+    if (!o.dataDir)
+        throw UsageError{"--data DIR is required"};
+    if (o.all == o.client.has_value())
+        throw UsageError{"give either --client N or --all"};
     return o;
 }
 

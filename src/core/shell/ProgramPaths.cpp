@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qvoj {
@@ -28,7 +29,9 @@ std::string userDataDir() {
         return {};
     const std::string dir = base + "/qvoj";
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_directories(base, ec);
+    // Settings and reports are confidential: their folder is its owner's only when we make it.
+    ::mkdir(dir.c_str(), 0700);
     return dir;
 }
 

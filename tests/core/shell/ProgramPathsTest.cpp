@@ -73,7 +73,9 @@ TEST_F(ProgramPathsLayout, AnInstalledTreeReadsFromShareAndWritesToTheUsersDataF
     // each user's own.
     EXPECT_EQ(p.writableDir(), userData.file("qvoj"));
     EXPECT_EQ(p.reportFile(), userData.file("qvoj/REPORT.PRN"));
-    EXPECT_TRUE(fs::is_directory(userData.file("qvoj")));
+    // Settings and reports are confidential: the folder made for them is the user's alone.
+    EXPECT_EQ(fs::status(userData.file("qvoj")).permissions() & fs::perms::all,
+              fs::perms::owner_all);
 }
 
 TEST_F(ProgramPathsLayout, TheUsersDataFolderDefaultsToHome) {
