@@ -3,13 +3,14 @@
 // tree (bin/ with share/qvoj/ beside it).
 #include "core/shell/ProgramPaths.h"
 
+#include "support/ReadOnlyMount.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
-#include <unistd.h>
 
 namespace qvoj {
 namespace {
@@ -102,15 +103,14 @@ TEST_F(ProgramPathsLayout, AFolderWithoutTheTablesIsWhereTheyAreMissedFrom) {
     EXPECT_EQ(p.writableDir(), dir);
 }
 
-TEST_F(ProgramPathsLayout, AReadOnlyPortableFolderWritesToTheUsersDataFolder) {
-    const std::string dir = programFolder("readonly");
-    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
-    if (::access(dir.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "this user can write to any folder";
-    const ProgramPaths p = ProgramPaths::forExecutableDir(dir);
-    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(p.programDir(), dir);
-    EXPECT_EQ(p.writableDir(), userData.file("qvoj"));
+TEST_F(ProgramPathsLayout, AReadOnlyPortableFolderWritesToAFolderOfItsOwnersOnly) {
+    const test::ReadOnlyMount disk(std::map<std::string, std::string>{{"QVOJB.TXT", "tables"}});
+    if (!disk.mounted())
+        GTEST_SKIP() << "no privilege to mount a read-only folder here";
+    const ProgramPaths p = ProgramPaths::forExecutableDir(disk.path());
+    EXPECT_EQ(p.programDir(), disk.path());
+    EXPECT_EQ(p.settingsFile(), userData.file("qvoj/qvoj.ini"));
+    EXPECT_EQ(fs::status(userData.file("qvoj")).permissions(), fs::perms::owner_all);
 }
 
 } // namespace
