@@ -1,5 +1,8 @@
 #include "app/ProgramScreens.h"
 
+#include "app/clients/frmSupervisorOptions.h"
+#include "app/scoring/frmPrintSelected.h"
+#include "app/scoring/frmViewReport.h"
 #include "app/shell/DataLocationPrompts.h"
 #include "app/shell/Screens.h"
 #include "app/shell/frmAbout.h"
@@ -14,6 +17,18 @@ void registerProgramScreens(const ProgramServices& services) {
         frmAbout about(parent);
         about.setSplash(false);
         about.showAbout();
+    });
+    // The report options the supervisor screen sets (its summary box) and the report screens
+    // it opens make their reports with.
+    auto reportOptions = std::make_shared<ReportOptions>();
+    screens.registerScreen(ScreenId::SupervisorOptions, [services, reportOptions](QWidget* parent) {
+        frmSupervisorOptions(services, *reportOptions, parent).run();
+    });
+    screens.registerScreen(ScreenId::ViewReport, [services, reportOptions](QWidget* parent) {
+        frmViewReport(services, *reportOptions, parent).run();
+    });
+    screens.registerScreen(ScreenId::PrintSelected, [services, reportOptions](QWidget* parent) {
+        frmPrintSelected(services, *reportOptions, parent).run();
     });
     screens.setDataLocationUi([prompts](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
         return std::make_unique<DataLocationPrompts>(*prompts, parent);

@@ -1,6 +1,7 @@
 // qvoj-report: scores clients of a data location and writes their reports (or their scores)
 // without a display, for staff and scripts. The scoring and the report are the program's
 // own; this file only reads the command line and routes the output.
+#include "cli/ReportPdf.h"
 #include "core/clients/ClientFile.h"
 #include "core/scoring/ScoreAndReport.h"
 #include "core/scoring/ScoringError.h"
@@ -34,6 +35,8 @@ Scores QVO-J clients and writes their reports, or their scores, without a displa
                      --scores). With --all the reports follow one another, each
                      starting on a new page. The report is single-byte text
                      (Windows-1252) with CR LF line ends and form-feed page breaks.
+  --pdf FILE         write the report as a PDF, its pages as the program prints
+                     them, instead of REPORT.PRN (no display needed)
   --scores           instead of the report, one JSON object per client per line:
                      {"client": N, "name": "...", "valid": true|false,
                       "scales": [{"scale": "TRUTHFULNESS", "RawScore": 0,
@@ -55,6 +58,7 @@ struct Options {
     bool summary = false;
     bool scores = false;
     std::optional<std::string> output;
+    std::optional<std::string> pdf;
 };
 
 struct UsageError {
@@ -90,6 +94,8 @@ Options parseArguments(int argc, char** argv) {
             o.scores = true;
         } else if (arg == "--output") {
             o.output = value();
+        } else if (arg == "--pdf") {
+            o.pdf = value();
         } else {
             throw UsageError{"unknown argument \"" + arg + "\""};
         }
@@ -98,6 +104,8 @@ Options parseArguments(int argc, char** argv) {
         throw UsageError{"--data DIR is required"};
     if (o.all == o.client.has_value())
         throw UsageError{"give either --client N or --all"};
+    if (o.pdf && (o.scores || o.output))
+        throw UsageError{"--pdf cannot go with --scores or --output"};
     return o;
 }
 
@@ -189,6 +197,10 @@ int run(const Options& o) {
         }
     }
 
+    if (o.pdf) {
+        WriteReportPdf(out, "QVO-J report", *o.pdf);
+        return kExitOk;
+    }
     const std::string target =
         o.output ? *o.output : (o.scores ? std::string("-") : state.paths.reportFile());
     if (target == "-") {

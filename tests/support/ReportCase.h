@@ -1,0 +1,79 @@
+#pragma once
+// The worked example (tests/fixtures/report-case) as a running program for the report
+// screens: a program folder holding its tables and texts, a data location holding its six
+// clients (or the first few), the program state loaded from them, scripted prompts and
+// printers, and the program's screens registered. Print runs keep their private copies in
+// `temp`, so a test can see that none are left.
+#include "app/ProgramScreens.h"
+#include "app/shell/Screens.h"
+#include "core/clients/ClientFile.h"
+#include "core/scoring/ReportWriter.h"
+#include "core/shell/ProgramState.h"
+#include "core/shell/Settings.h"
+#include "support/ScriptedDevices.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
+
+#include <QtGlobal>
+#include <filesystem>
+
+namespace qvoj::test {
+
+inline const std::string kReportCase = std::string(QVOJ_FIXTURE_DIR) + "/report-case";
+
+// An expected report of the worked example ("REPORT_2.PRN"), with this program's own footer
+// lines where the file holds placeholders.
+inline std::string expectedReport(const std::string& name) {
+    std::string report = readFile(kReportCase + "/expected/" + name);
+    for (const auto& [placeholder, ours] :
+         {std::pair<std::string, std::string_view>{"[footer line 1: issuing organisation]",
+                                                   kFooterLine1},
+          {"[footer line 2: software notice]", kFooterLine2}})
+        for (std::size_t at = report.find(placeholder); at != std::string::npos;
+             at = report.find(placeholder, at))
+            report.replace(at, placeholder.size(), ours);
+    return report;
+}
+
+struct ReportCase {
+    TempDir programDir, dataDir, temp;
+    ProgramState state;
+    SettingsFile settings;
+    ScriptedPrompts prompts;
+    Screens screens;
+    ScriptedRawPrinter rawPrinter;
+    ScriptedReportPrinter pagePrinter;
+    ProgramServices services;
+
+    explicit ReportCase(int clients = 6)
+        : state(ProgramPaths(programDir.path())), settings(programDir.file("qvoj.ini")),
+          screens(state, prompts) {
+        for (const auto& f : std::filesystem::directory_iterator(kReportCase + "/program"))
+            std::filesystem::copy_file(f.path(), programDir.file(f.path().filename()));
+        const std::string records = readFile(kReportCase + "/data/DATA401.QVJ");
+        dataDir.write(kClientFileName, records.substr(0, std::size_t(clients) * kRecordLength));
+        state.DataPath = dataDir.path();
+        state.ClientFilePath = dataDir.file(kClientFileName);
+        LoadClientFile(state);
+        qputenv("TMPDIR", QByteArray::fromStdString(temp.path()));
+        services.state = &state;
+        services.settings = &settings;
+        services.prompts = &prompts;
+        services.screens = &screens;
+        services.printer = &pagePrinter;
+        services.rawPrinter = &rawPrinter;
+        registerProgramScreens(services);
+    }
+
+    std::string report() const { return readFile(state.paths.reportFile()); }
+    // Whatever is left in the temporary folder.
+    std::vector<std::string> leftInTemp() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(temp.path()))
+            out.push_back(e.path().filename().string());
+        return out;
+    }
+};
+
+} // namespace qvoj::test
