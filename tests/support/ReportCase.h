@@ -45,6 +45,7 @@ struct ReportCase {
     ScriptedRawPrinter rawPrinter;
     ScriptedReportPrinter pagePrinter;
     ProgramServices services;
+    QByteArray oldTmpdir = qgetenv("TMPDIR");
 
     explicit ReportCase(int clients = 6)
         : state(ProgramPaths(programDir.path())), settings(programDir.file("qvoj.ini")),
@@ -65,6 +66,15 @@ struct ReportCase {
         services.rawPrinter = &rawPrinter;
         registerProgramScreens(services);
     }
+
+    ~ReportCase() {
+        if (oldTmpdir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTmpdir);
+    }
+    ReportCase(const ReportCase&) = delete;
+    ReportCase& operator=(const ReportCase&) = delete;
 
     std::string report() const { return readFile(state.paths.reportFile()); }
     // Whatever is left in the temporary folder.

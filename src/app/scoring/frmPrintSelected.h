@@ -33,7 +33,7 @@ private:
     void printSelected();
 
     const ProgramServices& services_;
-    const ReportOptions& options_;
+    const ReportOptions options_; // as they stood when the screen was opened
     ClientListFrame* fraClient_;
     QPlainTextEdit* txtInstructions_;
 };

@@ -40,12 +40,14 @@ QString askWithFileDialog(QWidget* parent, const QString& suggested) {
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-// What the box shows: the report less its last character, as the viewer always read it,
-// with the file's CR LF line ends as the box's own.
+// What the box shows: the report less its last character (the final line feed), as the
+// viewer always read it, with the file's CR LF line ends as the box's own; the CR the last
+// line is left with would show as one more, empty line.
 QString shownText(const std::string& report) {
-    const std::string text = report.empty() ? report : report.substr(0, report.size() - 1);
-    QString shown = toQString(text);
+    QString shown = toQString(report.empty() ? report : report.substr(0, report.size() - 1));
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (shown.endsWith(QLatin1Char('\r')))
+        shown.chop(1);
     return shown;
 }
 

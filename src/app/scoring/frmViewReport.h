@@ -42,7 +42,7 @@ private:
     void saveAsPdf();
 
     const ProgramServices& services_;
-    const ReportOptions& options_;
+    const ReportOptions options_; // as they stood when the screen was opened
     AskPdfFile askPdfFile_;
     QPlainTextEdit* Text1_;
     QPushButton* cmdPrintReport_;
