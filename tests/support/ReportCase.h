@@ -5,6 +5,7 @@
 // printers, and the program's screens registered. Print runs keep their private copies in
 // `temp`, so a test can see that none are left.
 #include "app/ProgramScreens.h"
+#include "app/scoring/frmViewReport.h"
 #include "app/shell/Screens.h"
 #include "core/clients/ClientFile.h"
 #include "core/scoring/ReportWriter.h"
@@ -15,6 +16,8 @@
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
 
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QtGlobal>
 #include <filesystem>
 
@@ -36,6 +39,22 @@ inline std::string expectedReport(const std::string& name) {
     return report;
 }
 
+// Runs `then` once the viewer shows its report. A driver step must return before that: the
+// viewer's activation lets pending events run (its wait cursor), so the step can come
+// before the report is made, and must not hold the activation up by waiting inside.
+inline void whenReportShown(QWidget* viewerWindow, std::function<void()> then) {
+    auto* viewer = static_cast<frmViewReport*>(viewerWindow);
+    auto* poll = new QTimer(viewer);
+    QObject::connect(poll, &QTimer::timeout, viewer, [viewer, poll, then] {
+        if (viewer->reportBox()->toPlainText().isEmpty())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        then();
+    });
+    poll->start(5);
+}
+
 struct ReportCase {
     TempDir programDir, dataDir, temp;
     ProgramState state;
@@ -47,8 +66,8 @@ struct ReportCase {
     ProgramServices services;
     QByteArray oldTmpdir = qgetenv("TMPDIR");
 
-    explicit ReportCase(int clients = 6)
-        : state(ProgramPaths(programDir.path())), settings(programDir.file("qvoj.ini")),
+    explicit ReportCase(int clients = 6, FileSystem& files = systemFileSystem())
+        : state(ProgramPaths(programDir.path()), files), settings(programDir.file("qvoj.ini")),
           screens(state, prompts) {
         for (const auto& f : std::filesystem::directory_iterator(kReportCase + "/program"))
             std::filesystem::copy_file(f.path(), programDir.file(f.path().filename()));

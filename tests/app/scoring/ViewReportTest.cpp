@@ -25,12 +25,6 @@ QString shown(const std::string& report) {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-// Waits until the viewer shows its report (a step must never return early: the screen would
-// stay open).
-void waitForReport(frmViewReport& viewer) {
-    (void)QTest::qWaitFor([&] { return !viewer.reportBox()->toPlainText().isEmpty(); }, 5000);
-}
-
 QPushButton* button(QWidget* w, const char* name) {
     return w->findChild<QPushButton*>(QString::fromLatin1(name));
 }
@@ -52,14 +46,15 @@ private slots:
         int visibleColumns = 0;
         bool fixedPitch = false;
         driver.then([&](QWidget* w) {
-            QPlainTextEdit* box = viewer.reportBox();
-            waitForReport(viewer);
-            text = box->toPlainText();
-            title = w->windowTitle();
-            fixedPitch = QFontInfo(box->font()).fixedPitch();
-            visibleColumns = box->viewport()->width() /
-                             QFontMetrics(box->font()).horizontalAdvance(QLatin1Char('M'));
-            button(w, "cmdCancel")->click();
+            whenReportShown(w, [&, w] {
+                QPlainTextEdit* box = viewer.reportBox();
+                text = box->toPlainText();
+                title = w->windowTitle();
+                fixedPitch = QFontInfo(box->font()).fixedPitch();
+                visibleColumns = box->viewport()->width() /
+                                 QFontMetrics(box->font()).horizontalAdvance(QLatin1Char('M'));
+                button(w, "cmdCancel")->click();
+            });
         });
         QVERIFY(viewer.run());
 
@@ -88,14 +83,15 @@ private slots:
         bool focused = false;
         int scrolled = -1;
         driver.then([&](QWidget* w) {
-            QPlainTextEdit* box = viewer.reportBox();
-            waitForReport(viewer);
-            box->verticalScrollBar()->setValue(10);
-            button(w, "cmdPrintReport")->setFocus();
-            QTest::keyClick(button(w, "cmdPrintReport"), Qt::Key(key));
-            focused = box->hasFocus();
-            scrolled = box->verticalScrollBar()->value();
-            w->close();
+            whenReportShown(w, [&, w] {
+                QPlainTextEdit* box = viewer.reportBox();
+                box->verticalScrollBar()->setValue(10);
+                button(w, "cmdPrintReport")->setFocus();
+                QTest::keyClick(button(w, "cmdPrintReport"), Qt::Key(key));
+                focused = box->hasFocus();
+                scrolled = box->verticalScrollBar()->value();
+                w->close();
+            });
         });
         viewer.run();
         QVERIFY(focused);
@@ -115,10 +111,11 @@ private slots:
             frmViewReport viewer(c.services, {});
             ModalDriver driver;
             driver.then([&](QWidget* w) {
-                waitForReport(viewer);
-                for (int i = 0; i < 3; ++i)
-                    button(w, "cmdPrintReport")->click();
-                button(w, "cmdCancel")->click();
+                whenReportShown(w, [w] {
+                    for (int i = 0; i < 3; ++i)
+                        button(w, "cmdPrintReport")->click();
+                    button(w, "cmdCancel")->click();
+                });
             });
             viewer.run();
 
@@ -153,16 +150,18 @@ private slots:
         });
         ModalDriver driver;
         driver.then([&](QWidget* w) {
-            waitForReport(viewer);
-            button(w, "cmdSaveAsPdf")->click();
-            button(w, "cmdSaveAsPdf")->click();
-            button(w, "cmdCancel")->click();
+            whenReportShown(w, [w] {
+                button(w, "cmdSaveAsPdf")->click();
+                button(w, "cmdSaveAsPdf")->click();
+                button(w, "cmdCancel")->click();
+            });
         });
         viewer.run();
 
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         QCOMPARE(offered.size(), 2);
-        QCOMPARE(QFileInfo(offered[0]).fileName(), QStringLiteral("QVOJ-client-3-%1.pdf").arg(today));
+        QCOMPARE(QFileInfo(offered[0]).fileName(),
+                 QStringLiteral("QVOJ-client-3-%1.pdf").arg(today));
         QVERIFY(QFileInfo(target).size() > 0);
         QVERIFY(c.prompts.shown.isEmpty());
         if (havePdfTools())
