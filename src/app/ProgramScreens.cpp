@@ -6,6 +6,9 @@
 #include "app/shell/DataLocationPrompts.h"
 #include "app/shell/Screens.h"
 #include "app/shell/frmAbout.h"
+#include "core/shell/ProgramState.h"
+
+#include <QFile>
 
 namespace qvoj {
 
@@ -30,8 +33,11 @@ void registerProgramScreens(const ProgramServices& services) {
     screens.registerScreen(ScreenId::PrintSelected, [services, reportOptions](QWidget* parent) {
         frmPrintSelected(services, *reportOptions, parent).run();
     });
-    screens.setDataLocationUi([prompts](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
-        return std::make_unique<DataLocationPrompts>(*prompts, parent);
+    ProgramState* state = services.state;
+    screens.setDataLocationUi([prompts, state](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
+        return std::make_unique<DataLocationPrompts>(
+            *prompts, parent, DataLocationPrompts::DriveDialog{}, frmDriveSelect::PlaceSource{},
+            [state] { return QFile::decodeName(QByteArray::fromStdString(state->DataPath)); });
     });
 }
 

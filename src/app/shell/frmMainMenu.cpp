@@ -175,6 +175,8 @@ void frmMainMenu::buildFrame() {
     cmdNonDeviant_->setVisible(options_.maintenance);
     cmdNonDeviant_->setEnabled(options_.maintenance);
     connect(cmdNonDeviant_, &QPushButton::clicked, this, &frmMainMenu::addNonDeviantClient);
+    bindEntryField(cmdNonDeviant_, nullptr, body_->msgPanel(),
+                   QStringLiteral("Add the built-in non-deviant test client (maintenance)."));
     right->addWidget(cmdNonDeviant_);
 
     auto* frameLayout = new QHBoxLayout(frame);
@@ -378,6 +380,23 @@ void frmMainMenu::addNonDeviantClient() {
 }
 
 void frmMainMenu::bringToFront() {
+    // Whatever the user has in front: a screen or message over the menu, or during start-up
+    // the splash or the data disk question; the menu itself only when nothing is over it.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front && !loaded_) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible())
+                front = w;
+    }
+    if (front) {
+        if (front->isMinimized())
+            front->showNormal();
+        front->raise();
+        front->activateWindow();
+        return;
+    }
+    if (!loaded_)
+        return;
     if (isMinimized())
         showNormal();
     show();

@@ -91,6 +91,9 @@ void FillNonDeviantRecord(ClientRecord& r, std::string_view today) {
     r.set(Field::Education, "3");
     r.set(Field::ID, "000-00-0000");
     r.set(Field::TestDate, today);
+    // Its own "not available", never what the slot held before (another client's, perhaps
+    // from another disk).
+    r.set(Field::DOB, "N");
     for (Field f : {Field::AgeAtFirstConviction, Field::Probation, Field::ProbationRevocations})
         r.set(f, "N");
     for (Field f : {Field::JuvHearings, Field::Detention, Field::Confinement, Field::DVArrests,

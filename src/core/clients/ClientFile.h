@@ -66,7 +66,8 @@ inline constexpr std::string_view kNonDeviantAnswers =
     "1222212222212221222212222122222122212222122221222212121222221222212221222212212212222122"
     "2222222124141411141414411411414444111441112222222222444444444";
 
-// Fills the fields of the built-in non-deviant record into `record` (DOB is left as it is).
+// Fills every field of the built-in non-deviant record into `record`; its date of birth is
+// "N" (not available).
 void FillNonDeviantRecord(ClientRecord& record, std::string_view today);
 
 // Adds the built-in non-deviant client as a new, committed client and makes it current.

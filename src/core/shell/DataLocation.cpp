@@ -114,10 +114,29 @@ std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::st
 
 ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, DataLocationUi& ui,
                                 bool startup) {
+    auto tryAnother = [&ui](const std::string& drive) {
+        return ui.askYesNo("No test information found on drive " + shown(upperAscii(drive)) +
+                           ", would you like to try another drive?");
+    };
     bool useRemembered = startup;
+    // The drive the last "No test information" question named: leaving the drive dialog
+    // without a choice goes back to that question, about the same drive.
+    std::optional<std::string> missing;
     for (;;) {
-        const std::string candidate = useRemembered ? GetINIFilePath(settings) : ui.askForDrive();
-        useRemembered = false;
+        std::string candidate;
+        if (useRemembered) {
+            candidate = GetINIFilePath(settings);
+            useRemembered = false;
+        } else {
+            candidate = ui.askForDrive();
+            if (candidate.empty()) {
+                if (!missing)
+                    return ChooseResult::Returned;
+                if (!tryAnother(*missing))
+                    return ChooseResult::EndProgram;
+                continue;
+            }
+        }
 
         std::optional<LocationError> error;
         for (;;) {
@@ -136,13 +155,14 @@ ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, Dat
             if (!ui.askOkCancel("Data Disk Error",
                                 "Data disk write protected!\n\n"
                                 "Set the data disk to writable and replace in drive."))
-                return error->adopted ? ChooseResult::AdoptedUnremembered : ChooseResult::Returned;
+                return error->adopted ? ChooseResult::AdoptedUnremembered
+                                      : ChooseResult::Returned;
         }
 
         switch (error->kind) {
         case LocationFailure::CannotRead:
-            if (!ui.askYesNo("No test information found on drive " + shown(upperAscii(candidate)) +
-                             ", would you like to try another drive?"))
+            missing = candidate;
+            if (!tryAnother(candidate))
                 return ChooseResult::EndProgram;
             break; // pick again, now through the drive dialog
         case LocationFailure::Refused:

@@ -39,7 +39,8 @@ std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::st
 class DataLocationUi {
 public:
     virtual ~DataLocationUi() = default;
-    // Shows the drive dialog; returns its result (empty when the user never changed it).
+    // Shows the drive dialog; returns the folder chosen, or empty when the dialog was left
+    // without a choice (the dialogue then goes back to the question it came from).
     virtual std::string askForDrive() = 0;
     // A question with Yes and No buttons; true for Yes.
     virtual bool askYesNo(const std::string& text) = 0;

@@ -93,12 +93,17 @@ void DataLocationPromptsTest::ownDriveDialogKeepsItsResultBetweenDisplays() {
             QTest::mouseClick(modal->findChild<QPushButton*>("cmdDone"), Qt::LeftButton);
         });
     };
-    answerWith(-1);
-    QCOMPARE(ui.askForDrive(), std::string());
+    auto leave = [] {
+        QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    };
+    leave();
+    QCOMPARE(ui.askForDrive(), std::string()); // left without a choice
     answerWith(1);
     QCOMPARE(ui.askForDrive(), dir.filePath("b").toStdString());
-    answerWith(-1);
+    answerWith(-1); // the last choice comes preselected
     QCOMPARE(ui.askForDrive(), dir.filePath("b").toStdString());
+    leave(); // and Esc still means no choice
+    QCOMPARE(ui.askForDrive(), std::string());
 }
 
 void DataLocationPromptsTest::firstStartAsksForAnotherDriveThenOpensTheChosenFolder() {

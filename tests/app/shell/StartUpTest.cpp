@@ -138,15 +138,26 @@ private slots:
         QCOMPARE(remembered(p), std::optional(full.path()));
     }
 
-    void doneWithoutAChoiceThenNoEndsTheProgram() {
+    void leavingTheDriveDialogWithoutAChoiceGoesBackWhereItCameFrom() {
+        // From the menu: nothing asked, nothing changed, the program goes on.
         Program p(clientNames(1));
         QVERIFY(p.start(MainMenuOptions{false, 5, false}));
         QSignalSpy ended(p.menu.get(), &frmMainMenu::exitRequested);
-        p.prompts.answer({QMessageBox::No});
         p.menu->findChild<QAction*>(QStringLiteral("mnuDrive"))->trigger();
-        QCOMPARE(p.prompts.texts(), QStringList{notFound(QString())});
-        QCOMPARE(ended.size(), 1);
-        QCOMPARE(remembered(p), std::optional(p.dataDir.path()));
+        QCOMPARE(p.driveShown, 1);
+        QVERIFY(p.prompts.shown.isEmpty());
+        QCOMPARE(ended.size(), 0);
+        QCOMPARE(p.lines().size(), 1);
+
+        // At start-up, after the remembered disk was not found: the same question again,
+        // about the same drive, never about a drive without a name.
+        Program q(clientNames(1));
+        const QString gone = QString::fromStdString(q.dataDir.path()) + QStringLiteral("/gone");
+        WriteINIFilePath(q.settings, gone.toStdString());
+        q.prompts.answer({QMessageBox::Yes, QMessageBox::No});
+        QVERIFY(!q.start(MainMenuOptions{false, 5, false}));
+        QCOMPARE(q.driveShown, 1);
+        QCOMPARE(q.prompts.texts(), (QStringList{notFound(gone.toUpper()), notFound(gone.toUpper())}));
     }
 };
 

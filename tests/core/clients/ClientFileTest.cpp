@@ -190,7 +190,7 @@ TEST(ClientFile, NoNewClientOnceTheFileHolds51) {
 TEST(ClientFile, NonDeviantClientIsCommittedWithItsFixedAnswers) {
     ClientFileFixture f;
     f.load(fileOf(1));
-    f.state.ClientRecords[2].set(Field::DOB, "01/02/2010");
+    f.state.ClientRecords[2].set(Field::DOB, "01/02/2010"); // a stranger's, left in the slot
     AddNonDeviantClient(f.state, "03/04/2026");
 
     EXPECT_EQ(f.state.ClientCount, 2);
@@ -199,7 +199,7 @@ TEST(ClientFile, NonDeviantClientIsCommittedWithItsFixedAnswers) {
     std::string expected = "Nondeviant Test          " // Name
                            "16 113000-00-0000"         // Age, codes, ID
                            "03/04/2026"                // TestDate
-                           "01/02/2010"                // DOB, kept
+                           "N         "                // DOB: its own, not the slot's
                            "N N N 0 0 0 0 0 0 0 ";     // court items
     expected += std::string(kNonDeviantAnswers) + "00";
     EXPECT_EQ(r.bytes(), expected);

@@ -154,10 +154,21 @@ TEST(ChooseDataLocation, MissingFolderNamesItInUpperCaseAndAsksAgain) {
                             "yesno:No test information found on drive " + upper +
                                 ", would you like to try another drive?",
                             "drive?",
-                            // Done without choosing: the empty location names no folder.
-                            "yesno:No test information found on drive , would you like to "
-                            "try another drive?"}));
+                            // The dialog left without a choice: back to the same question.
+                            "yesno:No test information found on drive " + upper +
+                                ", would you like to try another drive?"}));
     EXPECT_FALSE(f.remembered());
+}
+
+TEST(ChooseDataLocation, DriveDialogLeftWithoutAChoiceFromTheMenuChangesNothing) {
+    Fixture f;
+    f.data.write("DATA401.QVJ", records(2));
+    ASSERT_FALSE(OpenDataLocation(f.state, f.data.path()));
+    f.ui.drives = {""};
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Returned);
+    EXPECT_EQ(f.ui.log, std::vector<std::string>{"drive?"});
+    EXPECT_EQ(f.state.DataPath, f.data.path());
+    EXPECT_EQ(f.state.ClientCount, 2);
 }
 
 TEST(ChooseDataLocation, WriteProtectedRetriesTheSameFolderOnOk) {
