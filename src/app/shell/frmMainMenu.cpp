@@ -11,6 +11,7 @@
 #include "core/clients/ClientFile.h"
 #include "core/shell/DataLocation.h"
 #include "core/shell/ProgramState.h"
+#include "core/shell/SafeWrite.h"
 #include "core/shell/Settings.h"
 #include "core/shell/StartUp.h"
 
@@ -217,6 +218,17 @@ bool frmMainMenu::load() {
     return true;
 }
 
+void frmMainMenu::reopenDataLocation(const std::string& message) {
+    if (ReopenDataLocation(state_, settings_, dataLocationUi(), message) ==
+        ChooseResult::EndProgram) {
+        endProgram();
+        return;
+    }
+    // Even a dialogue left with Cancel may have loaded the disk again.
+    showNewLocation();
+    activationStep();
+}
+
 void frmMainMenu::showNewLocation() {
     fraClient_->clear();
     RefreshNameDisplay();
@@ -327,6 +339,10 @@ bool frmMainMenu::saveOption(QAction* item, bool on, void (*save)(SettingsFile&,
     // The tick follows what was saved, so it never shows a setting the next start would not find.
     try {
         save(settings_, on);
+    } catch (const FileNotDurable& e) {
+        item->setChecked(on); // the file holds it: so does the tick
+        reportFailure(prompts_, e);
+        return true;
     } catch (const FileError& e) {
         item->setChecked(!on);
         reportFailure(prompts_, e);
@@ -368,6 +384,15 @@ void frmMainMenu::addNonDeviantClient() {
     WaitCursor();
     try {
         AddNonDeviantClient(state_, todayMmDdYyyy());
+    } catch (const DataDiskChanged& e) {
+        NormalCursor();
+        reopenDataLocation(e.what());
+        return;
+    } catch (const FileNotDurable& e) {
+        NormalCursor();
+        reportFailure(prompts_, e); // added all the same: the file holds it
+        activationStep();
+        return;
     } catch (const std::exception& e) {
         NormalCursor();
         reportFailure(prompts_, e);

@@ -1,6 +1,7 @@
 #include "core/scoring/PrintRun.h"
 
 #include "core/scoring/ScoreAndReport.h"
+#include "core/shell/SafeWrite.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -62,7 +63,8 @@ void PrintReportsInTwoPasses(ProgramState& state, const std::vector<int>& slots,
             steps.scoring(slots[k]);
         state.CurrentClient = slots[k];
         ScoreAndReport(state, options);
-        files.writeFile(copy(k), files.readAll(report));
+        // Gone when the run ends: nothing to wait for the disk for.
+        ReplaceFile(files, copy(k), files.readAll(report), {}, Durability::Unsynced);
     }
     for (std::size_t k = 0; k < slots.size(); ++k) {
         WriteFileAtomically(files, report, files.readAll(copy(k)));

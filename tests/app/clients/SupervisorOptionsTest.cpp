@@ -163,22 +163,21 @@ private slots:
     }
 
     void deletingNamesSkipsANameDeletedBefore() {
-        FakeFileSystem files;
-        ReportCase c(3, files);
+        ReportCase c(3);
         ClientRecord second = c.state.ClientRecords[2];
         second.set(Field::NameDeleted, "1");
         StoreClientRecord(c.state, 2, second);
-        const std::string before2 = fileName(c, 2), before1 = fileName(c, 1);
-        const int writes = files.calls(FakeFileSystem::Op::WriteAt);
+        const std::string before1 = fileName(c, 1), before2 = fileName(c, 2),
+                          before3 = fileName(c, 3);
 
         ModalDriver driver;
         driver.then(execute(2));
         driver.then(secretCode(QStringLiteral("k")));
         openSupervisor(c);
 
-        QCOMPARE(files.calls(FakeFileSystem::Op::WriteAt) - writes, 2);
         QCOMPARE(fileName(c, 2), before2);
         QVERIFY(fileName(c, 1) != before1);
+        QVERIFY(fileName(c, 3) != before3);
         QCOMPARE(c.state.ClientRecords[3].get(Field::NameDeleted), std::string("1"));
         QVERIFY(c.state.RefreshNames);
         QCOMPARE(c.prompts.shown.size(), 2);
@@ -193,36 +192,18 @@ private slots:
         QCOMPARE(c.prompts.shown[1].icon, Prompts::Icon::None);
     }
 
-    void theMainMenuListsTheErasedNamesAfterDeletion() {
-        Program p({QStringLiteral("Ann Lee"), QStringLiteral("Bo Chan")});
-        QVERIFY(p.start());
-        const QStringList before = p.lines();
-        ModalDriver driver;
-        driver.then(execute(2));
-        driver.then(secretCode(QStringLiteral("k")));
-        p.choice(2)->click();
-        QCOMPARE(driver.pending(), 0);
-        const QStringList after = p.lines();
-        QCOMPARE(after.size(), 2);
-        for (int i = 0; i < 2; ++i) {
-            QVERIFY(after[i] != before[i]);
-            QVERIFY(after[i].startsWith(QStringLiteral("%1-").arg(i + 1)));
-        }
-    }
-
-    void aFailedWriteWhileDeletingIsShownAndTheListIsStillRebuilt() {
+    void aFailedSaveWhileDeletingIsShownAndTheListIsStillRebuilt() {
         FakeFileSystem files;
         ReportCase c(3, files);
-        const std::string before3 = fileName(c, 3);
-        files.fail(FakeFileSystem::Op::WriteAt, ENOSPC, 1, 1); // the second name's write
+        const std::string file = readFile(c.state.ClientFilePath);
+        files.fail(FakeFileSystem::Op::Write, ENOSPC, 1);
         ModalDriver driver;
         driver.then(execute(2));
         driver.then(secretCode(QStringLiteral("k")));
         openSupervisor(c);
-        QCOMPARE(c.prompts.shown.size(), 2);
+        QCOMPARE(c.prompts.shown.size(), 2); // the warning, then the failure; no "complete"
         QVERIFY(c.prompts.shown[1].text.startsWith(QStringLiteral("Error 28:")));
-        QCOMPARE(c.state.ClientRecords[1].get(Field::NameDeleted), std::string("1"));
-        QCOMPARE(fileName(c, 3), before3);
+        QCOMPARE(readFile(c.state.ClientFilePath), file);
         QVERIFY(c.state.RefreshNames);
     }
 

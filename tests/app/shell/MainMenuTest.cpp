@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
+#include <filesystem>
 
 using namespace qvoj;
 using namespace qvoj::test;
@@ -82,8 +83,7 @@ private slots:
         QApplication::processEvents();
         const QRect window = p.menu->rect();
         for (int i = 0; i < 4; ++i) {
-            const QRect choice(p.choice(i)->mapTo(p.menu.get(), QPoint(0, 0)),
-                               p.choice(i)->size());
+            const QRect choice(p.choice(i)->mapTo(p.menu.get(), QPoint(0, 0)), p.choice(i)->size());
             QVERIFY2(window.contains(choice), qPrintable(QString::number(i)));
         }
     }
@@ -198,6 +198,28 @@ private slots:
                      .arg(QString::fromStdString(p.dataDir.path())));
         QCOMPARE(p.state.ClientCount, 2);
         QCOMPARE(p.lines().size(), 2);
+    }
+
+    void aSwappedDataDiskIsRefusedAndCanBeOpenedAgain() {
+        Program p(clientNames(2));
+        MainMenuOptions options;
+        options.maintenance = true;
+        QVERIFY(p.start(options));
+        // Another disk with the same mount path: its own client file under the same name.
+        p.dataDir.write("other", clientFileBytes({"Other 1", "Other 2", "Other 3"}));
+        std::filesystem::rename(p.dataDir.file("other"), p.dataDir.file(kClientFileName));
+
+        p.prompts.answer({QMessageBox::Yes});
+        p.menu->findChild<QPushButton*>(QStringLiteral("cmdNonDeviant"))->click();
+        QCOMPARE(p.prompts.shown.size(), 1);
+        QVERIFY(p.prompts.shown[0].text.startsWith(
+            QStringLiteral("The data disk was changed or removed: ")));
+        QVERIFY(p.prompts.shown[0].text.endsWith(QStringLiteral("Open the data disk again?")));
+        QCOMPARE(p.prompts.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        // Nothing was written to the other disk's file; the list now shows that disk.
+        QCOMPARE(p.dataDir.read(kClientFileName).size(), 3 * kRecordLength);
+        QCOMPARE(p.lines(),
+                 (QStringList{line(1, "Other 1"), line(2, "Other 2"), line(3, "Other 3")}));
     }
 
     void maintenanceCommandIsHiddenWithoutTheSwitch() {

@@ -90,7 +90,7 @@ TEST_F(PrintRunFixture, AFailureStopsTheRunAndStillRemovesTheCopies) {
         std::function<void()> arrange;
     } cases[] = {
         // The second copy cannot be written: nothing is printed at all.
-        {"a copy", [&] { files.fail(test::FakeFileSystem::Op::WriteFile, ENOSPC, 1, 3); }},
+        {"a copy", [&] { files.fail(test::FakeFileSystem::Op::CreateUnique, ENOSPC, 1, 3); }},
         // The scoring tables are not there.
         {"a scoring run", [&] { state.paths = ProgramPaths(data.path(), out.path()); }},
     };
