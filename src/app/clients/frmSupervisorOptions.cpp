@@ -24,7 +24,8 @@ namespace qvoj {
 
 namespace {
 
-const QString kOptionHelp = QStringLiteral("Use the arrow keys or mouse to choose print operation.");
+const QString kOptionHelp =
+    QStringLiteral("Use the arrow keys or mouse to choose print operation.");
 
 constexpr const char* kPrintOptionCaptions[] = {
     "Print above current client's report",
@@ -92,7 +93,11 @@ frmSupervisorOptions::frmSupervisorOptions(const ProgramServices& services,
     sstSupervisorOperations_->addTab(
         buildCommentsTab(QStringLiteral("fraDeleteComments"), kDeleteComment),
         QStringLiteral("&Delete Names"));
-    sstSupervisorOperations_->tabBar()->installEventFilter(this);
+    QTabBar* tabBar = sstSupervisorOperations_->tabBar();
+    tabBar->setAccessibleName(QStringLiteral("Supervisor operations"));
+    tabBar->setAccessibleDescription(
+        QStringLiteral("Choose the operation with the arrow keys, or with Alt and R, V or D."));
+    tabBar->installEventFilter(this);
     connect(sstSupervisorOperations_, &QTabWidget::currentChanged, this,
             &frmSupervisorOptions::tabChanged);
 
@@ -105,17 +110,12 @@ frmSupervisorOptions::frmSupervisorOptions(const ProgramServices& services,
     tabPanelLayout->addWidget(sstSupervisorOperations_);
 
     auto* choicesColumn = new QVBoxLayout;
-    choicesColumn->addWidget(
-        choices().add(QStringLiteral("Execute Selection"),
-                      QStringLiteral("Perform the selected operation.")));
+    choicesColumn->addWidget(choices().add(QStringLiteral("Execute Selection"),
+                                           QStringLiteral("Perform the selected operation.")));
     choicesColumn->addWidget(
         choices().add(QStringLiteral("Go to Main Menu"),
                       QStringLiteral("Close the Utilities window returning to the Main Menu.")));
     choicesColumn->addStretch(1);
-    for (int i = 0; i < choices().count(); ++i)
-        choices().button(i)->setAccessibleDescription(i == kExecute
-                                                          ? QStringLiteral("Perform the selected operation.")
-                                                          : QStringLiteral("Close the Utilities window returning to the Main Menu."));
     connect(&choices(), &MenuChoices::chosen, this, [this](int index) {
         if (index == kExecute)
             execute();
@@ -151,8 +151,8 @@ QWidget* frmSupervisorOptions::buildReportsTab() {
     printOptions_ = new QButtonGroup(this);
     auto* options = new QVBoxLayout(fraReportOption);
     for (int i = 0; i < 3; ++i) {
-        auto* option = new QRadioButton(QString::fromLatin1(kPrintOptionCaptions[i]),
-                                        fraReportOption);
+        auto* option =
+            new QRadioButton(QString::fromLatin1(kPrintOptionCaptions[i]), fraReportOption);
         option->setObjectName(QStringLiteral("optPrintOption%1").arg(i));
         option->setAccessibleDescription(kOptionHelp);
         option->installEventFilter(this);
@@ -168,6 +168,7 @@ QWidget* frmSupervisorOptions::buildReportsTab() {
     chkSumPage_->setObjectName(QStringLiteral("chkSumPage"));
     chkSumPage_->setAccessibleDescription(
         QStringLiteral("Every report made now ends with the one-page summary."));
+    chkSumPage_->installEventFilter(this);
     connect(chkSumPage_, &QCheckBox::toggled, this, [this](bool on) {
         setBold(chkSumPage_, on);
         reportOptions_.summaryPage = on;
@@ -230,7 +231,12 @@ bool frmSupervisorOptions::eventFilter(QObject* watched, QEvent* e) {
         tabPanel_->setColour(in ? kCyan : kBlue);
         if (in && ViewOfTab(tabs_.tab()).focusToExecute)
             choices().button(kExecute)->setFocus();
-    } else if ((in || out) && printOptions_->buttons().contains(qobject_cast<QAbstractButton*>(watched))) {
+        else if (in)
+            msgPanel()->setText(sstSupervisorOperations_->tabBar()->accessibleDescription());
+    } else if (watched == chkSumPage_ && in) {
+        msgPanel()->setText(chkSumPage_->accessibleDescription());
+    } else if ((in || out) &&
+               printOptions_->buttons().contains(qobject_cast<QAbstractButton*>(watched))) {
         setBold(static_cast<QWidget*>(watched), in);
         if (in)
             msgPanel()->setText(kOptionHelp);
@@ -286,8 +292,7 @@ void frmSupervisorOptions::deleteNames() {
     Prompts& prompts = *services_.prompts;
     // No is the default: Enter alone must not delete every name.
     if (prompts.message(Prompts::Icon::Critical, QStringLiteral("WARNING!"), deleteNamesWarning(),
-                        QMessageBox::Yes | QMessageBox::No,
-                        QMessageBox::No) != QMessageBox::Yes)
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     try {
         DeleteClientNames(state());

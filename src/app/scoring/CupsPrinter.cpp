@@ -40,8 +40,8 @@ void submit(const char* data, std::size_t size, const char* format, bool raw,
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, dest->name, name.constData(), count, options);
     cupsFreeOptions(count, options);
     if (job == 0)
-        throw PrinterError("The printer " + std::string(dest->name) +
-                           " did not take the job (" + lastError() + ").");
+        throw PrinterError("The printer " + std::string(dest->name) + " did not take the job (" +
+                           lastError() + ").");
     const auto fail = [&](const std::string& step) {
         const std::string why = lastError();
         cupsCancelJob2(CUPS_HTTP_DEFAULT, dest->name, job, 0);
@@ -70,8 +70,7 @@ void CupsPrinter::printPages(const ReportPages& pages, const QString& jobTitle) 
 
 QPageSize CupsPrinter::defaultPrinterPaper() {
     Dest dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
-    const char* media =
-        dest ? cupsGetOption("media", dest->num_options, dest->options) : nullptr;
+    const char* media = dest ? cupsGetOption("media", dest->num_options, dest->options) : nullptr;
     const QString m = QString::fromUtf8(media ? media : "").toLower();
     if (m.contains(QLatin1String("a4")))
         return QPageSize(QPageSize::A4);

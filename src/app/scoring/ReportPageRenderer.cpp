@@ -109,8 +109,8 @@ void ReportPageRenderer::savePdf(const ReportPages& pages, const QString& title,
                                  const QString& path) const {
     QSaveFile file(path);
     const auto failed = [&](const QString& why) {
-        return std::runtime_error(fromQString(QStringLiteral("Cannot write ") + path +
-                                              QStringLiteral(": ") + why));
+        return std::runtime_error(
+            fromQString(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + why));
     };
     if (!file.open(QIODevice::WriteOnly))
         throw failed(file.errorString());

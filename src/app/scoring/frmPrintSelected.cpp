@@ -62,8 +62,6 @@ frmPrintSelected::frmPrintSelected(const ProgramServices& services, const Report
     fraClient_ = new ClientListFrame(frame(), msgPanel(), kListHelp);
     fraClient_->setMultiSelect(true);
     QListWidget* list = fraClient_->list();
-    list->setAccessibleName(QStringLiteral("Client List"));
-    list->setAccessibleDescription(kListHelp);
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
 
@@ -87,11 +85,8 @@ frmPrintSelected::frmPrintSelected(const ProgramServices& services, const Report
 
     auto* column = new QVBoxLayout;
     for (const Choice& c : kChoices) {
-        HighlightPanel* panel =
-            choices().add(QString::fromLatin1(c.caption), QString::fromLatin1(c.help));
-        choices().button(choices().count() - 1)
-            ->setAccessibleDescription(QString::fromLatin1(c.help));
-        column->addWidget(panel);
+        column->addWidget(
+            choices().add(QString::fromLatin1(c.caption), QString::fromLatin1(c.help)));
     }
     column->addStretch(1);
 
@@ -158,8 +153,8 @@ void frmPrintSelected::printSelected() {
     };
     WaitCursor();
     try {
-        PrintReportsInTwoPasses(state(), std::vector<int>(chosen.begin(), chosen.end()),
-                                options_, steps);
+        PrintReportsInTwoPasses(state(), std::vector<int>(chosen.begin(), chosen.end()), options_,
+                                steps);
     } catch (const std::exception& e) {
         NormalCursor();
         reportFailure(*services_.prompts, e);

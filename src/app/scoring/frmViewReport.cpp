@@ -55,8 +55,8 @@ QString shownText(const std::string& report) {
 
 frmViewReport::frmViewReport(const ProgramServices& services, const ReportOptions& options,
                              QWidget* parent, AskPdfFile askPdfFile)
-    : ModalScreen(services.state, QStringLiteral("frmViewReport"),
-                  QStringLiteral("Client Report"), parent, false),
+    : ModalScreen(services.state, QStringLiteral("frmViewReport"), QStringLiteral("Client Report"),
+                  parent, false),
       services_(services), options_(options),
       askPdfFile_(askPdfFile ? std::move(askPdfFile) : AskPdfFile(askWithFileDialog)) {
     Text1_ = new QPlainTextEdit(frame());
@@ -77,8 +77,8 @@ frmViewReport::frmViewReport(const ProgramServices& services, const ReportOption
     Text1_->setMinimumWidth(columns + chrome);
     const QScreen* screen = this->screen();
     const int roomForLines = screen ? screen->availableGeometry().height() - 190 : 500;
-    Text1_->setMinimumHeight(std::clamp(roomForLines, 16 * metrics.lineSpacing(),
-                                        46 * metrics.lineSpacing()));
+    Text1_->setMinimumHeight(
+        std::clamp(roomForLines, 16 * metrics.lineSpacing(), 46 * metrics.lineSpacing()));
 
     const auto button = [this](const QString& name, const QString& caption,
                                const QString& description) {

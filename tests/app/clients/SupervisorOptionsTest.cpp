@@ -5,6 +5,7 @@
 #include "app/scoring/frmPrintSelected.h"
 #include "app/scoring/frmViewReport.h"
 #include "app/shell/ClientListFrame.h"
+#include "support/Accessibility.h"
 #include "support/FakeFileSystem.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
@@ -274,6 +275,25 @@ private slots:
         }
     }
 
+    void everyControlHasANameAndItsHelp() {
+        ReportCase c(2);
+        QStringList problems{QStringLiteral("not checked")};
+        ModalDriver driver;
+        driver.then([&](QWidget* w) {
+            (void)QTest::qWaitForWindowActive(w);
+            problems = accessibilityProblems(w);
+            // Qt's accessible tab bar reports the current tab's name and never a description;
+            // the help line's text for the tab bar is checked with the tabs below.
+            problems.removeIf([](const QString& p) {
+                return p ==
+                       QLatin1String("qt_tabwidget_tabbar (QTabBar): no accessible description");
+            });
+            choice(w, 1)->click();
+        });
+        openSupervisor(c);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+
     void theTabsShowTheirClientHelpAndOption() {
         ReportCase c(2);
         c.state.CurrentClient = 2;
@@ -287,6 +307,7 @@ private slots:
         QString focusAfterTabBar;
         QString optionHelp, title;
         bool optionBold = false, summaryBold = false;
+        QString tabBarHelp;
         ModalDriver driver;
         driver.then([&](QWidget* w) {
             (void)QTest::qWaitForWindowActive(w); // the focus rules need the focus
@@ -314,9 +335,11 @@ private slots:
             look();
             QTest::keyClick(w, Qt::Key_R, Qt::AltModifier);
             look();
+            choice(w, 1)->setFocus();
             tabs(w)->tabBar()->setFocus();
             tabPanelLit =
                 child<HighlightPanel>(w, QStringLiteral("sspMenuChoice2"))->colour() == kCyan;
+            tabBarHelp = panel->text();
             choice(w, 1)->setFocus();
             // On the other tabs the tab control passes the focus on to "Execute Selection".
             tabs(w)->setCurrentIndex(1);
@@ -339,6 +362,8 @@ private slots:
         QCOMPARE(seen[2].help, QString());
         QCOMPARE(seen[2].checkedOption, 2);
         QVERIFY(tabPanelLit);
+        QCOMPARE(tabBarHelp, QStringLiteral("Choose the operation with the arrow keys, or with Alt "
+                                            "and R, V or D."));
         QCOMPARE(focusAfterTabBar, QStringLiteral("cmdMenuChoice0"));
     }
 };

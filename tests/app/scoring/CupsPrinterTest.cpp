@@ -2,6 +2,7 @@
 // queue writes every job to a file. The exact bytes of a raw job, the pages and text of a
 // rendered one, and the "Printer Error" box when the queue refuses or there is no printer.
 #include "app/scoring/CupsPrinter.h"
+
 #include "app/scoring/PrintReport.h"
 #include "app/scoring/ReportPageRenderer.h"
 #include "core/scoring/PrintRun.h"
@@ -111,9 +112,9 @@ private slots:
         const ReportPages pages = SplitReportPages(c.report());
         QCOMPARE(pdfPageCount(pdf), int(pages.pages.size()));
         const ReportPageRenderer renderer(CupsPrinter::defaultPrinterPaper());
-        QCOMPARE(pdfLines(pdf, renderer.layout(pages),
-                          renderer.paper().size(QPageSize::Point).width()),
-                 expectedLines(pages));
+        QCOMPARE(
+            pdfLines(pdf, renderer.layout(pages), renderer.paper().size(QPageSize::Point).width()),
+            expectedLines(pages));
     }
 
     void aRefusingQueueOrNoPrinterGivesThePrinterErrorBox_data() {

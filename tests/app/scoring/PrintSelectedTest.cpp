@@ -3,6 +3,7 @@
 #include "app/scoring/PrintReport.h"
 #include "app/scoring/frmPrintSelected.h"
 #include "app/shell/ClientListFrame.h"
+#include "support/Accessibility.h"
 #include "support/ModalDriver.h"
 #include "support/ReportCase.h"
 
@@ -125,7 +126,10 @@ private slots:
         ModalDriver driver;
         QStringList help;
         QString instructions, caption;
+        QStringList problems{QStringLiteral("not checked")};
         driver.then([&](QWidget* w) {
+            (void)QTest::qWaitForWindowActive(w);
+            problems = accessibilityProblems(w);
             caption = w->windowTitle();
             auto* panel = w->findChild<QLabel*>(QStringLiteral("MsgPanel"));
             screen.clientList()->list()->setFocus();
@@ -139,6 +143,7 @@ private slots:
             choice(w, 2)->click();
         });
         screen.run();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         QCOMPARE(caption, QStringLiteral("Print Selected Reports"));
         QCOMPARE(help, (QStringList{"Use up or down arrow keys or mouse to select client.",
                                     "Print selected client reports",

@@ -32,8 +32,8 @@ private slots:
     void everyPageReadsBackAsTheReportWrote() {
         QFETCH(QString, report);
         QFETCH(int, paper);
-        const ReportPages pages = SplitReportPages(readFile(kReportCase + "/expected/" +
-                                                            report.toStdString()));
+        const ReportPages pages =
+            SplitReportPages(readFile(kReportCase + "/expected/" + report.toStdString()));
         const QPageSize size{QPageSize::PageSizeId(paper)};
         const ReportPageRenderer renderer(size);
         TempDir dir;
@@ -63,18 +63,19 @@ private slots:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         tool.setProcessEnvironment(env);
         tool.start(QStringLiteral(QVOJ_PROGRAM_DIR "/qvoj-report"),
-                   {QStringLiteral("--program-dir"), QString::fromStdString(kReportCase + "/program"),
-                    QStringLiteral("--data"), QString::fromStdString(kReportCase + "/data"),
-                    QStringLiteral("--client"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
+                   {QStringLiteral("--program-dir"),
+                    QString::fromStdString(kReportCase + "/program"), QStringLiteral("--data"),
+                    QString::fromStdString(kReportCase + "/data"), QStringLiteral("--client"),
+                    QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
         QVERIFY(tool.waitForFinished(30000));
         QCOMPARE(tool.exitCode(), 0);
 
         const ReportPages pages = SplitReportPages(expectedReport("REPORT_1.PRN"));
         const ReportPageRenderer renderer;
         QCOMPARE(pdfPageCount(pdf), int(pages.pages.size()));
-        QCOMPARE(pdfLines(pdf, renderer.layout(pages),
-                          renderer.paper().size(QPageSize::Point).width()),
-                 expectedLines(pages));
+        QCOMPARE(
+            pdfLines(pdf, renderer.layout(pages), renderer.paper().size(QPageSize::Point).width()),
+            expectedLines(pages));
     }
 
     void aPdfThatCannotBeWrittenNamesItsFileAndLeavesNothing() {

@@ -3,6 +3,7 @@
 // message when the report cannot be made.
 #include "app/scoring/PrintReport.h"
 #include "app/scoring/frmViewReport.h"
+#include "support/Accessibility.h"
 #include "support/ModalDriver.h"
 #include "support/PdfText.h"
 #include "support/ReportCase.h"
@@ -45,8 +46,10 @@ private slots:
         QString text, title;
         int visibleColumns = 0;
         bool fixedPitch = false;
+        QStringList problems{QStringLiteral("not checked")};
         driver.then([&](QWidget* w) {
             whenReportShown(w, [&, w] {
+                problems = accessibilityProblems(w);
                 QPlainTextEdit* box = viewer.reportBox();
                 text = box->toPlainText();
                 title = w->windowTitle();
@@ -58,6 +61,7 @@ private slots:
         });
         QVERIFY(viewer.run());
 
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         QCOMPARE(title, QStringLiteral("Client Report"));
         const std::string report = c.report();
         QVERIFY(report.size() > 32767); // shown whole all the same
