@@ -15,6 +15,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
+#include "support/WorkedExample.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -22,22 +23,6 @@
 #include <filesystem>
 
 namespace qvoj::test {
-
-inline const std::string kReportCase = std::string(QVOJ_FIXTURE_DIR) + "/report-case";
-
-// An expected report of the worked example ("REPORT_2.PRN"), with this program's own footer
-// lines where the file holds placeholders.
-inline std::string expectedReport(const std::string& name) {
-    std::string report = readFile(kReportCase + "/expected/" + name);
-    for (const auto& [placeholder, ours] :
-         {std::pair<std::string, std::string_view>{"[footer line 1: issuing organisation]",
-                                                   kFooterLine1},
-          {"[footer line 2: software notice]", kFooterLine2}})
-        for (std::size_t at = report.find(placeholder); at != std::string::npos;
-             at = report.find(placeholder, at))
-            report.replace(at, placeholder.size(), ours);
-    return report;
-}
 
 // Runs `then` once the viewer shows its report. A driver step must return before that: the
 // viewer's activation lets pending events run (its wait cursor), so the step can come

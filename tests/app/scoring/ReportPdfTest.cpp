@@ -46,9 +46,10 @@ private slots:
         QCOMPARE(pdfLines(pdf, plan, size.size(QPageSize::Point).width()), expectedLines(pages));
     }
 
-    void aShortReportKeepsTheFullSize() {
+    void aFullPageOf80ColumnsKeepsTheFullSizeOnLetterAndA4() {
+        // 58 lines: the report writer's page budget.
         ReportPages pages;
-        pages.pages.push_back({std::string(80, 'x'), "", "   indented"});
+        pages.pages.push_back(std::vector<std::string>(58, std::string(80, 'x')));
         for (auto id : {QPageSize::Letter, QPageSize::A4})
             QCOMPARE(ReportPageRenderer(QPageSize(id)).layout(pages).fontPoints, 11.5);
     }

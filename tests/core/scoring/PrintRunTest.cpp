@@ -8,6 +8,7 @@
 #include "support/FakeFileSystem.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
+#include "support/WorkedExample.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -17,20 +18,8 @@ namespace qvoj {
 namespace {
 
 namespace fs = std::filesystem;
-const std::string kCase = std::string(QVOJ_FIXTURE_DIR) + "/report-case";
-
-// The worked example's expected report, with this program's own footer lines in place.
-std::string expectedReport(const std::string& name) {
-    std::string report = test::readFile(kCase + "/expected/" + name);
-    for (const auto& [placeholder, ours] :
-         {std::pair<std::string, std::string_view>{"[footer line 1: issuing organisation]",
-                                                   kFooterLine1},
-          {"[footer line 2: software notice]", kFooterLine2}})
-        for (std::size_t at = report.find(placeholder); at != std::string::npos;
-             at = report.find(placeholder, at))
-            report.replace(at, placeholder.size(), ours);
-    return report;
-}
+using test::expectedReport;
+const std::string kCase = test::kReportCase;
 
 std::vector<std::string> entries(const std::string& folder) {
     std::vector<std::string> out;
