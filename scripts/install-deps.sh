@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   scdoc dpkg-dev file lintian desktop-file-utils appstream
+  # Printing through libcups; the tests start a private print server and read PDFs back.
+  libcups2-dev cups-daemon cups-client cups-filters cups-core-drivers poppler-utils
 )
 
 missing=()

@@ -2,6 +2,9 @@
 
 #include "app/clients/frmClientInfo.h"
 #include "app/clients/frmCourtHistory.h"
+#include "app/clients/frmSupervisorOptions.h"
+#include "app/scoring/frmPrintSelected.h"
+#include "app/scoring/frmViewReport.h"
 #include "app/shell/DataLocationPrompts.h"
 #include "app/shell/Screens.h"
 #include "app/shell/frmAbout.h"
@@ -19,6 +22,18 @@ void registerProgramScreens(const ProgramServices& services) {
         frmAbout about(parent);
         about.setSplash(false);
         about.showAbout();
+    });
+    // The report options the supervisor screen sets (its summary box) and the report screens
+    // it opens make their reports with.
+    auto reportOptions = std::make_shared<ReportOptions>();
+    screens.registerScreen(ScreenId::SupervisorOptions, [services, reportOptions](QWidget* parent) {
+        frmSupervisorOptions(services, *reportOptions, parent).run();
+    });
+    screens.registerScreen(ScreenId::ViewReport, [services, reportOptions](QWidget* parent) {
+        frmViewReport(services, *reportOptions, parent).run();
+    });
+    screens.registerScreen(ScreenId::PrintSelected, [services, reportOptions](QWidget* parent) {
+        frmPrintSelected(services, *reportOptions, parent).run();
     });
     ProgramState* state = services.state;
     screens.registerScreen(ScreenId::ClientInfo, [state, prompts](QWidget* parent) {

@@ -1,6 +1,7 @@
 // qvoj: the desktop program. Builds the program state, makes sure only one copy runs per
 // program folder, and hands over to the main menu, whose load step is the start-up.
 #include "app/ProgramScreens.h"
+#include "app/scoring/CupsPrinter.h"
 #include "app/shell/Application.h"
 #include "app/shell/Module1.h"
 #include "app/shell/Prompts.h"
@@ -140,6 +141,9 @@ int main(int argc, char** argv) {
     services.settings = &settings;
     services.prompts = &prompts;
     services.screens = &screens;
+    qvoj::CupsPrinter printer;
+    services.printer = &printer;
+    services.rawPrinter = &printer;
     qvoj::registerProgramScreens(services);
     qvoj::MainMenuOptions options;
     options.maintenance = cl.maintenance;
