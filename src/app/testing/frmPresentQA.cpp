@@ -176,6 +176,10 @@ void frmPresentQA::buildScreen() {
     qa->addWidget(fraQuestions_);
     qa->addWidget(fraAnswer_, 1);
 
+    // The Spanish help lines are longer than a small screen is wide: they wrap, rather than
+    // widen the window past the screen's edge.
+    msgPanel()->setWordWrap(true);
+
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(fraInstructions_, 1);
@@ -416,6 +420,9 @@ void frmPresentQA::apply(const Presentation::Step& step) {
                          QMessageBox::Ok);
         if (!test)
             frQandA_->show();
+        // Back to this window, so the focus moves that follow light up and play at once,
+        // also where no window manager hands the focus back after the box.
+        activateWindow();
     }
     switch (step.show) {
     case Presentation::Show::Unchanged:
