@@ -3,14 +3,25 @@
 // bank and a (silent) file for every sound the test plays, the answers the tests choose, and
 // the keys a client presses to give them.
 #include "app/shell/Module1.h"
+#include "app/testing/frmPresentQA.h"
+#include "core/clients/ClientFile.h"
+#include "core/shell/ProgramState.h"
 #include "core/testing/Presentation.h"
 #include "core/testing/QuestionBank.h"
+#include "support/FakeFileSystem.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedDevices.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace qvoj::test {
@@ -72,6 +83,70 @@ inline void answerItems(int from, int to) {
             press(Qt::Key_Return);
     }
 }
+
+// The object name of the control that has the focus.
+inline QString focusedName() {
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+// One client at the screen: a program folder with the bank and the sounds, a data folder
+// with an empty client file, and the new client entered.
+struct PresentationSession {
+    TempDir programDir, dataDir;
+    FakeFileSystem files;
+    ProgramState state;
+    ScriptedPrompts prompts;
+    ScriptedSoundPlayer scripted;
+    SoundPlayer* sound = &scripted; // the device the screen plays to
+
+    explicit PresentationSession(const std::string& language = "English")
+        : state(ProgramPaths(programDir.path()), files) {
+        preparePresentationFolder(programDir.path());
+        state.SoundPath = "c:";
+        state.DataPath = dataDir.path();
+        state.ClientFilePath = dataDir.file(kClientFileName);
+        LoadClientFile(state);
+        StartNewClient(state, "12/12/2026");
+        state.current().set(Field::Name, "Ana Test");
+        state.Language = language;
+    }
+
+    // Runs the presentation with `client` at the keyboard; a test that leaves the screen open
+    // (a failed check) closes it, so nothing waits for ever.
+    bool present(std::function<void(frmPresentQA&)> client,
+                 const InterruptedTest* resumed = nullptr) {
+        ModalDriver driver;
+        driver.then([&](QWidget* w) {
+            auto* screen = qobject_cast<frmPresentQA*>(w);
+            QVERIFY(screen);
+            [&] {
+                QTRY_COMPARE(focusedName(), QStringLiteral("txtInstructions"));
+                client(*screen);
+            }();
+            if (screen->isVisible())
+                screen->finish(false);
+        });
+        const bool proceeded =
+            PresentTest(state, prompts, sound, nullptr, resumed, resumed ? recoveryFile() : "");
+        [&] { QCOMPARE(driver.pending(), 0); }();
+        return proceeded;
+    }
+
+    std::string recoveryFile() const { return dataDir.file("DATA401.R01"); }
+    bool recoveryFileExists() const { return std::filesystem::exists(recoveryFile()); }
+    std::string clientFile() const { return readFile(state.ClientFilePath); }
+
+    QStringList instructionSoundsPlayed() const {
+        QStringList out;
+        for (const QString& f : scripted.played)
+            if (QFileInfo(f).fileName().startsWith(QLatin1String("Inst")))
+                out << QFileInfo(f).fileName();
+        return out;
+    }
+    QString lastPlayed() const {
+        return scripted.played.isEmpty() ? QString() : QFileInfo(scripted.played.last()).fileName();
+    }
+};
 
 // The Secret Code typed into its prompt, and Enter.
 inline void typeSecretCode(QWidget* box, const QString& code = QStringLiteral("K")) {

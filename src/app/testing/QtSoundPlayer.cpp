@@ -1,59 +1,77 @@
 #include "app/testing/QtSoundPlayer.h"
 
+#include "app/testing/WaveFile.h"
 #include "core/testing/PresentationTexts.h"
 
-#include <QAudioDevice>
+#include <QAudioSink>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QTimer>
 
 namespace qvoj {
 
 QtSoundPlayer::QtSoundPlayer() {
-    device_ =
-        !QMediaDevices::audioOutputs().isEmpty() && !QMediaDevices::defaultAudioOutput().isNull();
+    output_ = QMediaDevices::defaultAudioOutput();
+    device_ = !QMediaDevices::audioOutputs().isEmpty() && !output_.isNull();
 }
 
-QtSoundPlayer::~QtSoundPlayer() = default;
+QtSoundPlayer::~QtSoundPlayer() {
+    stop();
+}
 
 void QtSoundPlayer::play(const QString& file) {
     if (!device_)
         return;
     stop();
-    const QFileInfo info(file);
-    // A missing or unreadable file is passed over in silence, as the test goes on without it.
-    if (!info.isFile() || !info.isReadable())
+    // A missing or unreadable file is passed over in silence: the test goes on without it.
+    QFile in(file);
+    if (!QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly))
         return;
-    if (!effect_) {
-        effect_ = std::make_unique<QSoundEffect>();
-        QObject::connect(effect_.get(), &QSoundEffect::statusChanged, effect_.get(),
-                         [this] { statusChanged(); });
+    QString why;
+    std::optional<WaveFile> wave = readWave(in.readAll(), &why);
+    if (!wave) {
+        reportError(kSoundInvalidFormat,
+                    QStringLiteral("The sound file %1 cannot be played: %2.").arg(file, why));
+        return;
     }
-    file_ = info.absoluteFilePath();
-    effect_->setSource(QUrl::fromLocalFile(file_));
-    effect_->play();
+    samples_.setData(wave->samples);
+    samples_.open(QIODevice::ReadOnly);
+    sink_ = std::make_unique<QAudioSink>(output_, wave->format);
+    QObject::connect(sink_.get(), &QAudioSink::stateChanged, sink_.get(),
+                     [this] { stateChanged(); });
+    file_ = QFileInfo(file).absoluteFilePath();
+    sink_->start(&samples_);
+    // A device that cannot take the sound is passed over like a missing file.
+    if (sink_->error() != QAudio::NoError)
+        stop();
 }
 
 void QtSoundPlayer::stop() {
     file_.clear();
-    if (effect_)
-        effect_->stop();
+    if (sink_) {
+        sink_->disconnect();
+        sink_->stop();
+        sink_.reset();
+    }
+    samples_.close();
+    samples_.setData(QByteArray());
 }
 
 QString QtSoundPlayer::playing() const {
-    return effect_ && effect_->isPlaying() && !file_.isEmpty() ? file_ : QString();
+    return sink_ && sink_->state() == QAudio::ActiveState ? file_ : QString();
 }
 
-void QtSoundPlayer::statusChanged() {
-    if (effect_->status() != QSoundEffect::Error || file_.isEmpty())
+void QtSoundPlayer::stateChanged() {
+    // The whole file has gone out (or the device failed): let the output go, once the signal
+    // that said so has returned.
+    if (sink_->state() != QAudio::IdleState && sink_->state() != QAudio::StoppedState)
         return;
-    const QString file = file_;
-    file_.clear();
-    reportError(kSoundInvalidFormat,
-                QStringLiteral("The sound file %1 cannot be played: it is not a wave file the "
-                               "player can read.")
-                    .arg(file));
+    QAudioSink* ended = sink_.get();
+    QTimer::singleShot(0, ended, [this, ended] {
+        if (sink_.get() == ended)
+            stop();
+    });
 }
 
 } // namespace qvoj

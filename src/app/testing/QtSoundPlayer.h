@@ -1,20 +1,25 @@
 #pragma once
-// The real sound device: wave files played in the background through Qt Multimedia's sound
-// effect, which starts a short file within a few tens of milliseconds (a media player takes
-// several times as long). Only the presentation's own files are played, one at a time.
+// The real sound device: a wave file read whole and handed to Qt Multimedia's audio output,
+// which plays it in the background; a short file starts within a few tens of milliseconds.
+// One sound at a time: a new one, or stop(), ends the one playing, and the output is let go
+// once a sound has ended, so no stream is held open while the client reads.
+//
+// Qt's own sound effect class is not used: a sound file that never finishes loading (an empty
+// file does that) makes its next change of file wait for ever.
 #include "app/testing/SoundPlayer.h"
 
+#include <QAudioDevice>
+#include <QBuffer>
 #include <QString>
 #include <memory>
 
-class QSoundEffect;
+class QAudioSink;
 
 namespace qvoj {
 
 class QtSoundPlayer : public SoundPlayer {
 public:
-    // Looks for an output device once, before any player exists: Qt neither notices a device
-    // that appears later nor fails to "play" without one.
+    // Looks for an output device once: Qt does not notice a device that appears later.
     QtSoundPlayer();
     ~QtSoundPlayer() override;
 
@@ -26,10 +31,12 @@ public:
     QString playing() const;
 
 private:
-    void statusChanged();
+    void stateChanged();
 
     bool device_ = false;
-    std::unique_ptr<QSoundEffect> effect_;
+    QAudioDevice output_;
+    std::unique_ptr<QAudioSink> sink_;
+    QBuffer samples_;
     QString file_;
 };
 

@@ -26,71 +26,9 @@ QString help(QWidget* w) {
     return w->findChild<QLabel*>(QStringLiteral("MsgPanel"))->text();
 }
 
-QString focused() {
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
-
 QString text(const std::string& singleByte) {
     return QString::fromUtf8(fromSingleByte(singleByte));
 }
-
-// One client at the screen: a program folder with the bank and the sounds, a data folder
-// with an empty client file, and the new client entered.
-struct Session {
-    TempDir programDir, dataDir;
-    FakeFileSystem files;
-    ProgramState state;
-    ScriptedPrompts prompts;
-    ScriptedSoundPlayer sound;
-
-    explicit Session(const std::string& language = "English")
-        : state(ProgramPaths(programDir.path()), files) {
-        preparePresentationFolder(programDir.path());
-        state.SoundPath = "c:";
-        state.DataPath = dataDir.path();
-        state.ClientFilePath = dataDir.file(kClientFileName);
-        LoadClientFile(state);
-        StartNewClient(state, "12/12/2026");
-        state.current().set(Field::Name, "Ana Test");
-        state.Language = language;
-    }
-
-    // Runs the presentation with `client` at the keyboard; a test that leaves the screen open
-    // (a failed check) closes it, so nothing waits for ever.
-    bool present(std::function<void(frmPresentQA&)> client,
-                 const InterruptedTest* resumed = nullptr) {
-        ModalDriver driver;
-        driver.then([&](QWidget* w) {
-            auto* screen = qobject_cast<frmPresentQA*>(w);
-            QVERIFY(screen);
-            [&] {
-                QTRY_COMPARE(focused(), QStringLiteral("txtInstructions"));
-                client(*screen);
-            }();
-            if (screen->isVisible())
-                screen->finish(false);
-        });
-        const bool proceeded =
-            PresentTest(state, prompts, &sound, nullptr, resumed, resumed ? recoveryFile() : "");
-        [&] { QCOMPARE(driver.pending(), 0); }();
-        return proceeded;
-    }
-
-    std::string recoveryFile() const { return dataDir.file("DATA401.R01"); }
-    bool recoveryFileExists() const { return std::filesystem::exists(recoveryFile()); }
-    std::string clientFile() const { return readFile(state.ClientFilePath); }
-
-    QStringList instructionSoundsPlayed() const {
-        QStringList out;
-        for (const QString& f : sound.played)
-            if (QFileInfo(f).fileName().startsWith(QLatin1String("Inst")))
-                out << QFileInfo(f).fileName();
-        return out;
-    }
-    QString lastPlayed() const {
-        return sound.played.isEmpty() ? QString() : QFileInfo(sound.played.last()).fileName();
-    }
-};
 
 } // namespace
 
@@ -105,7 +43,7 @@ private slots:
     }
     void aWholeTestFromTheKeyboardStoresTheChosenCodes() {
         QFETCH(QString, language);
-        Session s(language.toStdString());
+        PresentationSession s(language.toStdString());
         const PresentationTexts& texts = presentationTextsFor(language.toStdString());
         const bool proceeded = s.present([&](frmPresentQA& w) {
             QCOMPARE(w.windowTitle(), text(texts.title));
@@ -114,7 +52,7 @@ private slots:
             QCOMPARE(LoadInterruptedTest(s.state, s.recoveryFile()).item, 1);
             press(Qt::Key_Return);
             press(Qt::Key_Return);
-            QCOMPARE(focused(), QStringLiteral("txtQuestion"));
+            QCOMPARE(focusedName(), QStringLiteral("txtQuestion"));
             QCOMPARE(help(&w), text(texts.questionHelp));
             answerItems(1, kItems);
         });
@@ -145,12 +83,12 @@ private slots:
             const QString q = QStringLiteral("/QVOJTest/sound/%1/Q%2.wav")
                                   .arg(language)
                                   .arg(item, 3, 10, QLatin1Char('0'));
-            QVERIFY2(s.sound.played.filter(q).size() >= 1, qPrintable(q));
+            QVERIFY2(s.scripted.played.filter(q).size() >= 1, qPrintable(q));
         }
     }
 
     void theBackKeyShowsTheItemBeforeWithoutInstructions() {
-        Session s;
+        PresentationSession s;
         s.present([&](frmPresentQA& w) {
             press(Qt::Key_F10); // on the instructions: nothing
             QCOMPARE(s.prompts.beeps, 0);
@@ -165,7 +103,7 @@ private slots:
             press(Qt::Key_F10);
             QCOMPARE(w.presentation().currentItem(), 97);
             QVERIFY(!w.findChild<QWidget*>(QStringLiteral("fraInstructions"))->isVisible());
-            QCOMPARE(focused(), QStringLiteral("txtQuestion"));
+            QCOMPARE(focusedName(), QStringLiteral("txtQuestion"));
             QCOMPARE(s.lastPlayed(), QStringLiteral("Q097.wav"));
             QCOMPARE(s.instructionSoundsPlayed().count(QStringLiteral("Inst2.wav")), 1);
 
@@ -173,7 +111,7 @@ private slots:
             press(Qt::Key_Down);
             press(Qt::Key_Return);
             QCOMPARE(s.prompts.shown.size(), 2);
-            QCOMPARE(focused(), QStringLiteral("txtInstructions"));
+            QCOMPARE(focusedName(), QStringLiteral("txtInstructions"));
             QCOMPARE(s.instructionSoundsPlayed().count(QStringLiteral("Inst2.wav")), 2);
             press(Qt::Key_Return);
             QCOMPARE(w.presentation().currentItem(), 98);
@@ -182,7 +120,7 @@ private slots:
     }
 
     void theArrowsMoveAmongTheShownAnswersAndUpRepeatsTheQuestion() {
-        Session s;
+        PresentationSession s;
         s.present([&](frmPresentQA& w) {
             press(Qt::Key_Return);
             press(Qt::Key_Return);
@@ -196,26 +134,26 @@ private slots:
                 return w.findChild<QLabel*>(QStringLiteral("txtButtonText%1").arg(i));
             };
             press(Qt::Key_Down);
-            QCOMPARE(focused(), QStringLiteral("cmdMenuChoice0"));
+            QCOMPARE(focusedName(), QStringLiteral("cmdMenuChoice0"));
             QCOMPARE(panel(0)->colour(), kCyan);
             QVERIFY(answerText(0)->font().bold());
             QCOMPARE(s.lastPlayed(), QStringLiteral("TRUE.wav"));
             QCOMPARE(help(&w), QStringLiteral("Press Enter to select this answer. Press Tab or "
                                               "Arrows to hear question again."));
             press(Qt::Key_Down);
-            QCOMPARE(focused(), QStringLiteral("cmdMenuChoice1"));
+            QCOMPARE(focusedName(), QStringLiteral("cmdMenuChoice1"));
             QCOMPARE(panel(0)->colour(), kBlue);
             QVERIFY(!answerText(0)->font().bold());
             press(Qt::Key_Down); // only two answers: round to the first
-            QCOMPARE(focused(), QStringLiteral("cmdMenuChoice0"));
+            QCOMPARE(focusedName(), QStringLiteral("cmdMenuChoice0"));
             press(Qt::Key_Tab, Qt::ShiftModifier);
-            QCOMPARE(focused(), QStringLiteral("cmdMenuChoice1"));
+            QCOMPARE(focusedName(), QStringLiteral("cmdMenuChoice1"));
             press(Qt::Key_Tab);
-            QCOMPARE(focused(), QStringLiteral("cmdMenuChoice0"));
+            QCOMPARE(focusedName(), QStringLiteral("cmdMenuChoice0"));
             press(Qt::Key_Up); // from the first answer to the question, which plays again
-            QCOMPARE(focused(), QStringLiteral("txtQuestion"));
+            QCOMPARE(focusedName(), QStringLiteral("txtQuestion"));
             QCOMPARE(s.lastPlayed(), QStringLiteral("Q001.wav"));
-            QCOMPARE(s.sound.played.filter(QStringLiteral("Q001.wav")).size(), 2);
+            QCOMPARE(s.scripted.played.filter(QStringLiteral("Q001.wav")).size(), 2);
 
             // A click on an answer's text chooses it.
             QTest::mouseClick(answerText(1), Qt::LeftButton);
@@ -237,7 +175,7 @@ private slots:
     }
 
     void theAbortKeyLeavesNoClientAndNoRecoveryFile() {
-        Session s;
+        PresentationSession s;
         const bool proceeded = s.present([&](frmPresentQA&) {
             press(Qt::Key_Return);
             press(Qt::Key_Return);
@@ -261,8 +199,8 @@ private slots:
     }
 
     void withoutASoundDeviceNothingPlaysAndTheHelpIsShort() {
-        Session s;
-        s.sound.device = false;
+        PresentationSession s;
+        s.scripted.device = false;
         s.present([&](frmPresentQA& w) {
             QVERIFY(!w.audioOn());
             press(Qt::Key_Return);
@@ -272,7 +210,7 @@ private slots:
             answerItems(1, 97);
             press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
         });
-        QVERIFY(s.sound.played.isEmpty());
+        QVERIFY(s.scripted.played.isEmpty());
         QCOMPARE(s.prompts.shown.size(), 1); // the part's note, and no sound error
     }
 
@@ -282,8 +220,8 @@ private slots:
             bool shown;
         } cases[] = {{5, true}, {321, true}, {53, false}, {57, false}, {68, false}};
         for (const Case& c : cases) {
-            Session s;
-            s.sound.failNext = std::make_pair(c.code, QStringLiteral("It went wrong"));
+            PresentationSession s;
+            s.scripted.failNext = std::make_pair(c.code, QStringLiteral("It went wrong"));
             s.present([&](frmPresentQA&) {
                 press(Qt::Key_Return);
                 press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
@@ -302,9 +240,9 @@ private slots:
     }
 
     void aBankThatCannotPresentTheTestStoresNothing() {
-        Session s("French");
+        PresentationSession s("French");
         ModalDriver driver; // no screen may open
-        QVERIFY(!PresentTest(s.state, s.prompts, &s.sound, nullptr));
+        QVERIFY(!PresentTest(s.state, s.prompts, s.sound, nullptr));
         QCOMPARE(driver.handled(), 0);
         QVERIFY(!s.state.ProceedFlag);
         QCOMPARE(s.prompts.shown.size(), 1);
@@ -328,7 +266,7 @@ private slots:
             {"retried", 1, {QMessageBox::Retry}, true},
         };
         for (const Case& c : cases) {
-            Session s;
+            PresentationSession s;
             s.prompts.answer({QMessageBox::Ok});
             for (auto b : c.answers)
                 s.prompts.answer({b});
