@@ -396,7 +396,15 @@ void frmPresentQA::selectAnswer(int row) {
         return;
     setBold(txtButtonText_[std::size_t(row)], false);
     choices().panel(row)->setColour(kBlue);
-    // The answer is on disk before anything else happens.
+    // The answer goes to disk at once. When the next question simply follows, it is painted
+    // first, so a slow disk never holds the client's next question back; a note or the end of
+    // the test waits for the disk instead.
+    if (step.show == Presentation::Show::Question && step.completedPart == 0) {
+        apply(step);
+        repaint();
+        saveRecovery();
+        return;
+    }
     saveRecovery();
     apply(step);
 }
