@@ -300,8 +300,8 @@ void frmPresentQA::fitInstructionsFont() {
     QTextDocument probe;
     probe.setDocumentMargin(txtInstructions_->document()->documentMargin());
     probe.setPlainText(txtInstructions_->toPlainText());
-    const int width = fraInstructions_->contentsRect().width() - 40;
-    const int height = fraInstructions_->contentsRect().height() - 30;
+    const int width = txtInstructions_->viewport()->width() - 4;
+    const int height = txtInstructions_->viewport()->height() - 4;
     for (int size = 14; size >= 8; --size) {
         f.setPointSize(size);
         probe.setDefaultFont(f);
