@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qvoj {
@@ -276,8 +277,13 @@ void frmPresentQA::StopSound() {
 void frmPresentQA::soundFailed(int code, const QString& description) {
     if (IsSilentSoundError(code))
         return;
-    prompts_.message(Prompts::Icon::Critical, QStringLiteral("Sound Error"),
-                     toQString(ErrorText(code, fromQString(description))), QMessageBox::Ok);
+    // Shown once the key or focus change that played the sound has been handled, not from
+    // inside it.
+    const QString text = toQString(ErrorText(code, fromQString(description)));
+    QTimer::singleShot(0, this, [this, text] {
+        prompts_.message(Prompts::Icon::Critical, QStringLiteral("Sound Error"), text,
+                         QMessageBox::Ok);
+    });
 }
 
 void frmPresentQA::TestInstructions(int section) {

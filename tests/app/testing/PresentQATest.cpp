@@ -224,6 +224,10 @@ private slots:
             s.scripted.failNext = std::make_pair(c.code, QStringLiteral("It went wrong"));
             s.present([&](frmPresentQA&) {
                 press(Qt::Key_Return);
+                if (c.shown)
+                    QTRY_COMPARE(s.prompts.shown.size(), 1);
+                else
+                    QTest::qWait(30);
                 press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
             });
             if (!c.shown) {
