@@ -108,29 +108,34 @@ frmPresentQA::~frmPresentQA() {
         sound_->setErrorHandler({});
 }
 
+QPlainTextEdit* frmPresentQA::textBox(QWidget* parent, const QString& name,
+                                      const QString& accessibleName) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessibleName);
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByKeyboard);
+    // Its keys, and its focus, are this screen's business.
+    box->installEventFilter(this);
+    return box;
+}
+
 void frmPresentQA::buildScreen() {
     QFrame* frame = this->frame();
 
     fraInstructions_ = new QGroupBox(QStringLiteral("Instructions"), frame);
     fraInstructions_->setObjectName(QStringLiteral("fraInstructions"));
-    txtInstructions_ = new QPlainTextEdit(fraInstructions_);
-    txtInstructions_->setObjectName(QStringLiteral("txtInstructions"));
-    txtInstructions_->setAccessibleName(QStringLiteral("Instructions"));
-    txtInstructions_->setReadOnly(true);
-    txtInstructions_->setTextInteractionFlags(Qt::TextSelectableByKeyboard);
+    txtInstructions_ = textBox(fraInstructions_, QStringLiteral("txtInstructions"),
+                               QStringLiteral("Instructions"));
     txtInstructions_->setFocusPolicy(Qt::StrongFocus);
-    txtInstructions_->installEventFilter(this);
     (new QVBoxLayout(fraInstructions_))->addWidget(txtInstructions_);
 
     frQandA_ = new QWidget(frame);
     frQandA_->setObjectName(QStringLiteral("frQandA"));
     fraQuestions_ = new QGroupBox(QStringLiteral("Question"), frQandA_);
     fraQuestions_->setObjectName(QStringLiteral("fraQuestions"));
-    txtQuestion_ = new QPlainTextEdit(fraQuestions_);
-    txtQuestion_->setObjectName(QStringLiteral("txtQuestion"));
-    txtQuestion_->setAccessibleName(QStringLiteral("Question"));
-    txtQuestion_->setReadOnly(true);
-    txtQuestion_->setTextInteractionFlags(Qt::TextSelectableByKeyboard);
+    txtQuestion_ =
+        textBox(fraQuestions_, QStringLiteral("txtQuestion"), QStringLiteral("Question"));
     // Not a tab stop: the client reaches it with Up from the first answer, or a click.
     txtQuestion_->setFocusPolicy(Qt::ClickFocus);
     txtQuestion_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -139,7 +144,6 @@ void frmPresentQA::buildScreen() {
     txtQuestion_->setFont(questionFont);
     txtQuestion_->setFixedHeight(QFontMetrics(questionFont).lineSpacing() * 3 + 16);
     setColours(txtQuestion_, kBlue, kWhite);
-    txtQuestion_->installEventFilter(this);
     (new QVBoxLayout(fraQuestions_))->addWidget(txtQuestion_);
 
     fraAnswer_ = new QGroupBox(QStringLiteral("Choose Answer"), frQandA_);

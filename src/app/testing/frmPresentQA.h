@@ -55,6 +55,8 @@ protected:
 
 private:
     void buildScreen();
+    // A read-only text box whose keys and focus the screen watches.
+    QPlainTextEdit* textBox(QWidget* parent, const QString& name, const QString& accessibleName);
     void fitInstructionsFont();
 
     // The routines the test is made of.
