@@ -7,6 +7,8 @@
 #include "app/testing/frmPresentQA.h"
 #include "core/shell/ProgramState.h"
 
+#include <QFile>
+
 namespace qvoj {
 
 void registerProgramScreens(const ProgramServices& services) {
@@ -21,8 +23,11 @@ void registerProgramScreens(const ProgramServices& services) {
     screens.registerScreen(ScreenId::PresentQA, [services](QWidget* parent) {
         PresentTest(*services.state, *services.prompts, services.sound, parent);
     });
-    screens.setDataLocationUi([prompts](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
-        return std::make_unique<DataLocationPrompts>(*prompts, parent);
+    ProgramState* state = services.state;
+    screens.setDataLocationUi([prompts, state](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
+        return std::make_unique<DataLocationPrompts>(
+            *prompts, parent, DataLocationPrompts::DriveDialog{}, frmDriveSelect::PlaceSource{},
+            [state] { return QFile::decodeName(QByteArray::fromStdString(state->DataPath)); });
     });
     screens.setAfterStartUp(
         [services](QWidget* menu) { return OfferInterruptedTests(services, menu); });

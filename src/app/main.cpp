@@ -1,6 +1,7 @@
 // qvoj: the desktop program. Builds the program state, makes sure only one copy runs per
 // program folder, and hands over to the main menu, whose load step is the start-up.
 #include "app/ProgramScreens.h"
+#include "app/shell/Application.h"
 #include "app/shell/Module1.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/Screens.h"
@@ -108,8 +109,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qvoj"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quovara - Juvenile"));
+    qvoj::setUpApplication();
     for (const QString& arg : QCoreApplication::arguments().mid(1)) {
         if (!isOurs(arg) && arg != QString::fromLocal8Bit(cl.programDir.c_str())) {
             std::fprintf(stderr, "qvoj: unknown option %s\n\n%s", qPrintable(arg), kUsage);

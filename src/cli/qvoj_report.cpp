@@ -4,6 +4,7 @@
 #include "core/clients/ClientFile.h"
 #include "core/scoring/ScoreAndReport.h"
 #include "core/scoring/ScoringError.h"
+#include "core/shell/SafeWrite.h"
 #include "core/shell/Text.h"
 
 #include <cstdio>
@@ -34,6 +35,9 @@ Scores QVO-J clients and writes their reports, or their scores, without a displa
                      --scores). With --all the reports follow one another, each
                      starting on a new page. The report is single-byte text
                      (Windows-1252) with CR LF line ends and form-feed page breaks.
+                     A plain file is replaced whole only once the report is complete
+                     (new files are readable by their owner only); a link, a pipe or
+                     a device is written to directly.
   --scores           instead of the report, one JSON object per client per line:
                      {"client": N, "name": "...", "valid": true|false,
                       "scales": [{"scale": "TRUTHFULNESS", "RawScore": 0,
@@ -147,14 +151,15 @@ int run(const Options& o) {
     ProgramState state(o.programDir ? ProgramPaths(*o.programDir)
                                     : ProgramPaths::forExecutableDir(executableDir()));
     state.DataPath = *o.dataDir;
-    state.ClientFilePath = *o.dataDir + "/" + kClientFileName;
+    state.ClientFilePath = FindClientFile(*state.files, *o.dataDir);
     // A report run only reads: a missing client file is an error here, not a new, empty file.
     if (!state.files->exists(state.ClientFilePath)) {
         std::fprintf(stderr, "qvoj-report: %s: no client file there\n",
                      state.ClientFilePath.c_str());
         return kExitDataError;
     }
-    LoadClientFile(state);
+    if (const std::string notice = LoadClientFile(state); !notice.empty())
+        std::fprintf(stderr, "qvoj-report: %s\n", notice.c_str());
 
     std::vector<int> clients;
     if (o.all) {
@@ -198,6 +203,9 @@ int run(const Options& o) {
                          std::strerror(errno));
             return kExitDataError;
         }
+    } else if (o.output) {
+        // The user named it: a pipe, a device or a link there gets the bytes, not a new file.
+        WriteToTarget(*state.files, target, out);
     } else {
         WriteFileAtomically(*state.files, target, out);
     }

@@ -5,6 +5,7 @@
 #include "core/shell/ProgramState.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -31,6 +32,8 @@ ClientListFrame::ClientListFrame(QWidget* parent, MsgPanel* help, const QString&
                                         QStringLiteral("51-WWWWWWWWWWWWWWWWWWWWW")) +
                                     24);
     lbNameDisplay_->setMinimumHeight(lbNameDisplay_->fontMetrics().height() * 14);
+    lbNameDisplay_->setAccessibleName(caption);
+    lbNameDisplay_->setAccessibleDescription(helpText);
     lbNameDisplay_->installEventFilter(this);
     connect(lbNameDisplay_, &QListWidget::itemSelectionChanged, this,
             &ClientListFrame::selectionChanged);
@@ -105,9 +108,21 @@ bool ClientListFrame::eventFilter(QObject* watched, QEvent* e) {
             if (help_)
                 help_->clear();
             break;
-        case QEvent::KeyPress:
+        case QEvent::KeyPress: {
+            // Nothing selected yet: the first step with an arrow key selects the first line,
+            // whichever arrow it is and wherever the list's own cursor sits, so the keyboard
+            // never skips a client or leaves the choice unmade.
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if ((key == Qt::Key_Down || key == Qt::Key_Up) && lbNameDisplay_->count() > 0 &&
+                lbNameDisplay_->selectionMode() == QAbstractItemView::SingleSelection &&
+                lbNameDisplay_->selectedItems().isEmpty()) {
+                lbNameDisplay_->setCurrentRow(0);
+                emit keyPressed();
+                return true;
+            }
             emit keyPressed();
             break;
+        }
         default:
             break;
         }

@@ -16,14 +16,17 @@ class Prompts;
 
 class DataLocationPrompts : public DataLocationUi {
 public:
-    // Shows the drive dialog modally and gives back its result (a folder path, or empty).
+    // Shows the drive dialog modally and gives back the folder chosen, or empty when it was
+    // left without a choice (Esc, or its window closed).
     using DriveDialog = std::function<QString()>;
 
     // Without `driveDialog`, one frmDriveSelect of its own is shown each time, the same one
-    // every time so its result carries over between displays; `places` feeds its list.
+    // every time so its last choice carries over between displays; `places` feeds its list
+    // and `openLocation` tells it which folder is open now.
     explicit DataLocationPrompts(Prompts& prompts, QWidget* parent = nullptr,
                                  DriveDialog driveDialog = {},
-                                 frmDriveSelect::PlaceSource places = {});
+                                 frmDriveSelect::PlaceSource places = {},
+                                 frmDriveSelect::OpenLocation openLocation = {});
     ~DataLocationPrompts() override;
     DataLocationPrompts(const DataLocationPrompts&) = delete;
     DataLocationPrompts& operator=(const DataLocationPrompts&) = delete;
@@ -34,6 +37,8 @@ public:
     bool askYesNo(const std::string& text) override;
     bool askOkCancel(const std::string& title, const std::string& text) override;
     void showMessage(const std::string& text) override;
+    // No is the default: a new client file is made only on a deliberate Yes.
+    bool confirmNewClientFile(const std::string& folder) override;
 
 private:
     QString showOwnDialog();
@@ -42,6 +47,7 @@ private:
     QWidget* parent_;
     DriveDialog driveDialog_;
     frmDriveSelect::PlaceSource places_;
+    frmDriveSelect::OpenLocation openLocation_;
     QPointer<frmDriveSelect> dialog_;
 };
 

@@ -189,6 +189,9 @@ HighlightPanel* MenuChoices::add(const QString& caption, const QString& helpText
     panel->setObjectName(QStringLiteral("sspMenuChoice%1").arg(index));
     auto* button = new MenuChoiceButton(caption, panel);
     button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(index));
+    // What a screen reader says: the caption, then the help line's text for it.
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    button->setAccessibleDescription(helpText);
     // Wide enough for the bold caption of the focused choice, so lighting up never clips it.
     QFont bold = button->font();
     bold.setBold(true);
@@ -314,6 +317,9 @@ void setCancelChoice(QWidget* screen, QAbstractButton* choice) {
 }
 
 void bindEntryField(QWidget* field, QLabel* caption, MsgPanel* help, const QString& prompt) {
+    if (caption && field->accessibleName().isEmpty())
+        field->setAccessibleName(caption->text().remove(QLatin1Char('&')).trimmed());
+    field->setAccessibleDescription(prompt);
     field->installEventFilter(new EntryFieldWatcher(field, caption, help, prompt));
 }
 

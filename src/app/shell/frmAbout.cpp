@@ -51,12 +51,15 @@ QLabel* makePanel(QWidget* parent, const QString& name) {
 
 } // namespace
 
-QPixmap drawLogo(const QSize& size) {
-    QPixmap pixmap(size);
+QPixmap drawLogo(const QSize& size, qreal ratio) {
+    if (ratio <= 0)
+        ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(pixmap.rect()).adjusted(4, 4, -4, -4);
+    const QRectF r = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(4, 4, -4, -4);
 
     // A shield in the program's blue with a cyan rim, the short name across it.
     QPainterPath shield;

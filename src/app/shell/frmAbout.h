@@ -67,6 +67,8 @@ private:
 };
 
 // The program's logo, drawn here so the program carries no picture of anyone else's.
-QPixmap drawLogo(const QSize& size);
+// `size` is in device-independent pixels; the picture is drawn at the screen's pixel ratio
+// (or `ratio` when given), so it stays crisp on a scaled display.
+QPixmap drawLogo(const QSize& size, qreal ratio = 0);
 
 } // namespace qvoj

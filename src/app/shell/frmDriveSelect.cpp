@@ -3,7 +3,10 @@
 #include "app/shell/Prompts.h"
 
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +17,11 @@
 
 namespace qvoj {
 namespace {
+
+bool usable(const QString& folder) {
+    const QFileInfo info(folder);
+    return info.isDir() && info.isReadable() && info.isWritable() && info.isExecutable();
+}
 
 bool isRemovableMount(const QString& root) {
     static const QStringList parents = {QStringLiteral("/media"), QStringLiteral("/run/media"),
@@ -27,7 +35,11 @@ bool isRemovableMount(const QString& root) {
 
 frmDriveSelect::frmDriveSelect(Prompts& prompts, QWidget* parent, PlaceSource places)
     : QDialog(parent), prompts_(prompts),
-      places_(places ? std::move(places) : PlaceSource(&frmDriveSelect::machinePlaces)) {
+      places_(places ? std::move(places) : PlaceSource(&frmDriveSelect::machinePlaces)),
+      chooseFolder_([](QWidget* parent, const QString& start) {
+          return QFileDialog::getExistingDirectory(
+              parent, QStringLiteral("Choose the folder of the data disk"), start);
+      }) {
     setObjectName(QStringLiteral("frmDriveSelect"));
     setWindowTitle(QStringLiteral("Please Select Drive "));
     setModal(true);
@@ -41,8 +53,9 @@ frmDriveSelect::frmDriveSelect(Prompts& prompts, QWidget* parent, PlaceSource pl
     drDrive_->setObjectName(QStringLiteral("drDrive"));
     drDrive_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     drDrive_->setMinimumContentsLength(30);
-    // Shown while nothing is selected, so the empty result is what the user sees.
     drDrive_->setPlaceholderText(QStringLiteral("(choose the data disk)"));
+    drDrive_->setAccessibleName(QStringLiteral("Data disk"));
+    drDrive_->view()->setAccessibleName(QStringLiteral("Data disks"));
     lblPrompt_->setBuddy(drDrive_);
 
     cmdhelp_ = new QPushButton(QStringLiteral("Help"), this);
@@ -68,6 +81,10 @@ frmDriveSelect::frmDriveSelect(Prompts& prompts, QWidget* parent, PlaceSource pl
     connect(cmdDone_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+QString frmDriveSelect::otherFolderCaption() {
+    return QStringLiteral("Other folder...");
+}
+
 QString frmDriveSelect::helpText() {
     return QStringLiteral("Use the dropdown box to select the drive that the floppy data \n"
                           "diskette or USB Flash Drive is in. Floppy drives are usually A: or\n"
@@ -85,7 +102,8 @@ QList<DrivePlace> frmDriveSelect::machinePlaces() {
         return a.rootPath() < b.rootPath();
     });
     for (const QStorageInfo& volume : volumes) {
-        if (!volume.isValid() || !volume.isReady() || !isRemovableMount(volume.rootPath()))
+        if (!volume.isValid() || !volume.isReady() || !isRemovableMount(volume.rootPath()) ||
+            !usable(volume.rootPath()))
             continue;
         const QString name = volume.displayName();
         places.append({name == volume.rootPath()
@@ -111,25 +129,83 @@ void frmDriveSelect::fillList() {
     // Refilling is not a choice by the user: the result must not move with it.
     const QSignalBlocker blocker(drDrive_);
     shown_ = places_();
-    drDrive_->clear();
-    int current = -1;
-    for (int i = 0; i < shown_.size(); ++i) {
-        drDrive_->addItem(shown_[i].caption, shown_[i].path);
-        if (!result_.isEmpty() && shown_[i].path == result_)
-            current = i;
+    const QString open = openLocation_ ? openLocation_() : QString();
+    if (!open.isEmpty()) {
+        // The open location first, whatever kind of place it is.
+        const auto it = std::find_if(shown_.begin(), shown_.end(),
+                                     [&](const DrivePlace& p) { return p.path == open; });
+        DrivePlace place = it != shown_.end() ? *it
+                                              : DrivePlace{QStringLiteral("Open now (%1)").arg(open),
+                                                           open, false};
+        if (it != shown_.end())
+            shown_.erase(it);
+        shown_.prepend(place);
     }
+    if (!result_.isEmpty() && std::none_of(shown_.begin(), shown_.end(), [&](const DrivePlace& p) {
+            return p.path == result_;
+        }))
+        shown_.append({result_, result_, false}); // a folder picked earlier with the chooser
+    drDrive_->clear();
+    for (const DrivePlace& place : shown_)
+        drDrive_->addItem(place.caption, place.path);
+    drDrive_->addItem(otherFolderCaption());
+
+    // The last choice made here, else the location open now.
+    const QString preselect = !result_.isEmpty() ? result_ : open;
+    int current = -1;
+    for (int i = 0; i < shown_.size(); ++i)
+        if (!preselect.isEmpty() && shown_[i].path == preselect)
+            current = i;
     drDrive_->setCurrentIndex(current);
+    selected_ = current;
+    if (current >= 0)
+        result_ = shown_[current].path;
+    cmdDone_->setEnabled(current >= 0);
 }
 
 void frmDriveSelect::selectionChanged(int index) {
-    if (index >= 0 && index < shown_.size())
+    if (index == shown_.size()) {
+        chooseOtherFolder();
+        return;
+    }
+    if (index >= 0 && index < shown_.size()) {
+        selected_ = index;
         result_ = shown_[index].path;
+    }
+    cmdDone_->setEnabled(selected_ >= 0);
+}
+
+void frmDriveSelect::chooseOtherFolder() {
+    const QString start = !result_.isEmpty() ? result_ : QDir::homePath();
+    const QString folder = chooseFolder_ ? chooseFolder_(this, start) : QString();
+    const QSignalBlocker blocker(drDrive_);
+    if (folder.isEmpty()) {
+        drDrive_->setCurrentIndex(selected_); // nothing chosen: back to where the list was
+        cmdDone_->setEnabled(selected_ >= 0);
+        return;
+    }
+    const QString path = QDir::cleanPath(folder);
+    int index = -1;
+    for (int i = 0; i < shown_.size(); ++i)
+        if (shown_[i].path == path)
+            index = i;
+    if (index < 0) {
+        index = int(shown_.size());
+        shown_.append({path, path, false});
+        drDrive_->insertItem(index, path, path);
+    }
+    drDrive_->setCurrentIndex(index);
+    selected_ = index;
+    result_ = path;
+    cmdDone_->setEnabled(true);
 }
 
 void frmDriveSelect::done(int r) {
-    for (const DrivePlace& place : shown_)
-        if (place.createWhenChosen && place.path == result_ && !QDir(place.path).exists())
-            QDir().mkpath(place.path); // a failure shows up when the location is opened
+    chosen_ = r == QDialog::Accepted && selected_ >= 0;
+    if (chosen_)
+        for (const DrivePlace& place : shown_)
+            if (place.createWhenChosen && place.path == result_ && !QDir(place.path).exists())
+                QDir().mkpath(place.path); // a failure shows up when the location is opened
     QDialog::done(r);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The drive dialog: where is the data disk? On this platform a "drive" is a folder: a mounted
-// removable volume, the user's home folder, or the default data folder in it. The dialog's
-// result is the chosen folder's path, and stays empty until the user changes the selection.
+// The drive dialog: where is the data disk? On this platform a "drive" is a folder: the
+// location open now (first, and selected), a mounted removable volume the user may read and
+// write, the user's home folder, the default data folder in it, or any other folder picked
+// with the desktop's folder chooser ("Other folder..."). Done is there once a place is
+// selected; Esc and the window's close button leave without a choice.
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -25,19 +27,30 @@ class frmDriveSelect : public QDialog {
     Q_OBJECT
 public:
     using PlaceSource = std::function<QList<DrivePlace>()>;
+    // The folder open now (empty when none is), and the desktop's folder chooser (empty when
+    // the user cancels it).
+    using OpenLocation = std::function<QString()>;
+    using FolderChooser = std::function<QString(QWidget* parent, const QString& start)>;
 
     // `places` is asked for the list each time the dialog is shown (disks come and go);
     // by default it is machinePlaces().
     explicit frmDriveSelect(Prompts& prompts, QWidget* parent = nullptr, PlaceSource places = {});
 
-    // Mounted removable volumes (under /media, /run/media and /mnt) in path order, then the
-    // home folder, then the default data folder "QVOJ-Data" in it.
+    void setOpenLocation(OpenLocation open) { openLocation_ = std::move(open); }
+    void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
+
+    // Mounted removable volumes (under /media, /run/media and /mnt) that the user may read and
+    // write, in path order, then the home folder, then the default data folder "QVOJ-Data" in
+    // it.
     static QList<DrivePlace> machinePlaces();
     static QString defaultDataFolder();
+    static QString otherFolderCaption();
 
     // The folder of the last selection made in the list, kept from one display to the next;
-    // empty when the list was never touched.
+    // empty when nothing was ever selected.
     const QString& result() const { return result_; }
+    // The last display ended with Done (not Esc or the window's close button).
+    bool chosen() const { return chosen_; }
 
     // The exact help text.
     static QString helpText();
@@ -52,11 +65,16 @@ protected:
 private:
     void fillList();
     void selectionChanged(int index);
+    void chooseOtherFolder();
 
     Prompts& prompts_;
     PlaceSource places_;
-    QList<DrivePlace> shown_;
+    OpenLocation openLocation_;
+    FolderChooser chooseFolder_;
+    QList<DrivePlace> shown_; // the list's places; the last item, "Other folder...", is not one
     QString result_;
+    int selected_ = -1;
+    bool chosen_ = false;
 
     QLabel* lblPrompt_;
     QComboBox* drDrive_;

@@ -11,6 +11,7 @@
 #include "core/clients/ClientFile.h"
 #include "core/shell/DataLocation.h"
 #include "core/shell/ProgramState.h"
+#include "core/shell/SafeWrite.h"
 #include "core/shell/Settings.h"
 #include "core/shell/StartUp.h"
 
@@ -175,6 +176,8 @@ void frmMainMenu::buildFrame() {
     cmdNonDeviant_->setVisible(options_.maintenance);
     cmdNonDeviant_->setEnabled(options_.maintenance);
     connect(cmdNonDeviant_, &QPushButton::clicked, this, &frmMainMenu::addNonDeviantClient);
+    bindEntryField(cmdNonDeviant_, nullptr, body_->msgPanel(),
+                   QStringLiteral("Add the built-in non-deviant test client (maintenance)."));
     right->addWidget(cmdNonDeviant_);
 
     auto* frameLayout = new QHBoxLayout(frame);
@@ -218,6 +221,17 @@ bool frmMainMenu::load() {
             activationStep();
     });
     return true;
+}
+
+void frmMainMenu::reopenDataLocation(const std::string& message) {
+    if (ReopenDataLocation(state_, settings_, dataLocationUi(), message) ==
+        ChooseResult::EndProgram) {
+        endProgram();
+        return;
+    }
+    // Even a dialogue left with Cancel may have loaded the disk again.
+    showNewLocation();
+    activationStep();
 }
 
 void frmMainMenu::showNewLocation() {
@@ -330,6 +344,10 @@ bool frmMainMenu::saveOption(QAction* item, bool on, void (*save)(SettingsFile&,
     // The tick follows what was saved, so it never shows a setting the next start would not find.
     try {
         save(settings_, on);
+    } catch (const FileNotDurable& e) {
+        item->setChecked(on); // the file holds it: so does the tick
+        reportFailure(prompts_, e);
+        return true;
     } catch (const FileError& e) {
         item->setChecked(!on);
         reportFailure(prompts_, e);
@@ -371,6 +389,15 @@ void frmMainMenu::addNonDeviantClient() {
     WaitCursor();
     try {
         AddNonDeviantClient(state_, todayMmDdYyyy());
+    } catch (const DataDiskChanged& e) {
+        NormalCursor();
+        reopenDataLocation(e.what());
+        return;
+    } catch (const FileNotDurable& e) {
+        NormalCursor();
+        reportFailure(prompts_, e); // added all the same: the file holds it
+        activationStep();
+        return;
     } catch (const std::exception& e) {
         NormalCursor();
         reportFailure(prompts_, e);
@@ -383,6 +410,23 @@ void frmMainMenu::addNonDeviantClient() {
 }
 
 void frmMainMenu::bringToFront() {
+    // Whatever the user has in front: a screen or message over the menu, or during start-up
+    // the splash or the data disk question; the menu itself only when nothing is over it.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front && !loaded_) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible())
+                front = w;
+    }
+    if (front) {
+        if (front->isMinimized())
+            front->showNormal();
+        front->raise();
+        front->activateWindow();
+        return;
+    }
+    if (!loaded_)
+        return;
     if (isMinimized())
         showNormal();
     show();

@@ -69,6 +69,8 @@ void frmMyInputBox::showModal(QWidget* parent) {
     // Activation.
     txtInput->setMaxLength(inputLength_ > 0 ? inputLength_ : 32767);
     lblHelpMsg->setText(helpMessage_);
+    txtInput->setAccessibleName(caption_.isEmpty() ? QStringLiteral("Input") : caption_);
+    txtInput->setAccessibleDescription(helpMessage_);
     if (passwordInput_)
         txtInput->setEchoMode(QLineEdit::Password);
     choices.reset();

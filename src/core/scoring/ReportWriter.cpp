@@ -207,6 +207,8 @@ private:
         }
     }
 
+    std::string footerLine2() const;
+
     std::string readText(const std::string& path) const {
         const std::string name = path.substr(path.find_last_of('/') + 1);
         return ReadProgramText(files_, path, name);
@@ -220,10 +222,12 @@ private:
     std::string cur_;
     int ReportLine = 0;
     int ReportPage = 0;
+    std::string footer2_;
 };
 
 std::string Report::write(const ReportOptions& options) {
     out_.reserve(64 * 1024);
+    footer2_ = footerLine2();
     ReportPage = 1;
     ReportLine = 1;
     endLine();
@@ -323,10 +327,23 @@ void Report::printFooter() {
         ++ReportLine;
     }
     if (ReportLine < kPageLines) {
-        at(22, kFooterLine2);
+        at(22, footer2_);
         endLine();
         ++ReportLine;
     }
+}
+
+std::string Report::footerLine2() const {
+    if (data_.footerNotePath.empty() || !files_.exists(data_.footerNotePath))
+        return std::string(kFooterLine2);
+    const std::string bytes = readText(data_.footerNotePath);
+    std::string_view line; // an empty file gives an empty line
+    LineCursor(bytes).next(line);
+    if (line.size() > kFooterLine2Room)
+        throw ScoringError(std::string(kFooterNoteFile) + ": the footer line has " +
+                           std::to_string(line.size()) + " characters; at most " +
+                           std::to_string(kFooterLine2Room) + " fit from column 22");
+    return std::string(line);
 }
 
 void Report::reportHeader(int mode) {

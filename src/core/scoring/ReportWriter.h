@@ -15,9 +15,13 @@ namespace qvoj {
 
 // The two footer lines of the first page: the organisation that issues the test, and a
 // short notice on the software. They stand at columns 9 and 22 and end within column 80.
+// When the program folder holds FOOTER.TXT, its first line (at most kFooterLine2Room
+// characters) is printed in place of the second line: the shipped content uses it to say
+// that its norms are illustrative, while a program folder without it keeps this wording.
 inline constexpr std::string_view kFooterLine1 =
     "QVO-Juvenile self-report test, issued by Quovara Assessments";
 inline constexpr std::string_view kFooterLine2 = "Scored and reported by the QVO-J program";
+inline constexpr std::size_t kFooterLine2Room = 80 - 21;
 
 struct ReportOptions {
     // Adds the one-page summary after the full report (not to an invalid test's report).

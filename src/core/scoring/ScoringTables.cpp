@@ -159,6 +159,7 @@ ScoringData LoadScoringTables(const ProgramPaths& paths, const FileSystem& files
     for (int s = 1; s <= kScaleCount; ++s)
         d.paragraphPaths[s] = paths.programFile(std::string(kScales[s].paragraphFile));
     d.invalidTestPath = paths.programFile(kInvalidTestFile);
+    d.footerNotePath = paths.programFile(kFooterNoteFile);
     return d;
 }
 

@@ -37,6 +37,8 @@ inline constexpr std::array<ScaleInfo, kScaleCount + 1> kScales = {{
 inline constexpr const char* kScoringTablesFile = "QVOJB.TXT";
 inline constexpr const char* kReportTextsFile = "QVORPT2.TXT";
 inline constexpr const char* kInvalidTestFile = "INVAL.TXT";
+// Optional: its first line replaces the second footer line of the report (see ReportWriter.h).
+inline constexpr const char* kFooterNoteFile = "FOOTER.TXT";
 
 inline constexpr int kReportItemCount = 57;
 inline constexpr int kFloorItemCount = 57;
@@ -85,6 +87,7 @@ struct ScoringData {
     ReportTexts texts;
     std::array<std::string, kScaleCount + 1> paragraphPaths{};
     std::string invalidTestPath;
+    std::string footerNotePath; // may name a file that does not exist
 };
 
 // The contents of the two files. Throw ScoringError naming the file, the line and the value

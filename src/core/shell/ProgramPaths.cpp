@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qvoj {
@@ -26,7 +27,9 @@ ProgramPaths ProgramPaths::forExecutableDir(const std::string& exeDir) {
         return ProgramPaths(exeDir);
     const std::string writable = base + "/qvoj";
     std::error_code ec;
-    std::filesystem::create_directories(writable, ec);
+    std::filesystem::create_directories(base, ec);
+    // Settings and reports are confidential: their folder is its owner's only when we make it.
+    ::mkdir(writable.c_str(), 0700);
     return ProgramPaths(exeDir, writable);
 }
 

@@ -169,9 +169,12 @@ std::array<std::string, 5> englishTexts() {
     };
 }
 
-// The Spanish texts were written for the paper answer sheet and have no headings or closing
-// line; they are shown as they stand, the last section 3 sentence cut short included.
+// The Spanish texts say what the English ones say: the client takes the test at the screen,
+// highlights an answer with the arrow keys and confirms it with Enter. They keep the layout of
+// the older Spanish texts (paragraphs that start with blanks, no empty line between them),
+// with the same words for the keys as the screen's Spanish help line.
 std::array<std::string, 5> spanishTexts() {
+    constexpr std::string_view kClosing = "     Oprima la tecla «Enter» para empezar.";
     const std::string numbered(12, ' ');
     return {
         join({"Instrucciones",
@@ -186,9 +189,9 @@ std::array<std::string, 5> spanishTexts() {
               "acertada para usted.  No salte ninguna  ",
               "declaración.",
               CRLF,
-              "   No mienta o dé información falsa.  La  ",
+              "   No mienta ni dé información falsa.  La  ",
               "deshonestidad puede ser detectada.  Este  ",
-              "inventario mide que tan sincero y cooperativo es  ",
+              "inventario mide qué tan sincero y cooperativo es  ",
               "usted.  Además, su expediente relacionado con el  ",
               "tribunal puede ser usado para verificar la  ",
               "información que usted provee.",
@@ -198,28 +201,59 @@ std::array<std::string, 5> spanishTexts() {
               "barbitúricos, ",
               "anfetaminas y heroína. ",
               CRLF,
-              "   No haga ninguna marca en esta libreta. ",
-              "Marque todas sus respuestas en la hoja de respuestas. ",
-              "Primero, llene la información en la parte superior de la hoja de respuestas. ",
-              "Entonces, empezando con la primera declaración, conteste cada declaración. "}),
-        join({"Las siguientes declaraciones deben ser contestadas Cierto o Falso. ",
-              "Si la declaración es Cierta, marque una X bajo C por Cierto en su hoja de "
-              "respuestas. ",
-              "Si la declaración es Falsa, marque una X bajo F por Falso.  Todas las "
-              "declaraciones deben ser contestadas."}),
-        join({"Califíquese usted mismo seleccionando el número que mejor lo describe a usted. ",
-              "Use uno de las siguientes como su respuesta: ", CRLF, numbered, "1. Raro o Nunca",
-              CRLF, numbered, "2. Hay veces", CRLF, numbered, "3. Frecuente", CRLF, numbered,
-              "4. Muy frecuente"}),
-        join({"Algunas fuentes y programas disponibles de la comunidad aparecen en la ",
-              "siquiente lista. Ilumine Sí, si se interesa en participar, o continuar ",
-              "en participar, en un programa. Ilumine No, si no quiere participar. Cada ", CRLF}),
-        join({"Conteste las siguientes declaraciones para describirse a usted mismo.  ",
-              "Marque una X bajo el número (1, 2, 3 o 4) en su hoja de respuestas que sea cierta "
-              "para usted. "}),
+              "   Las declaraciones aparecerán en la pantalla una por una.  Cuando haya ",
+              "escogido su respuesta, oprima la tecla de flecha Hacia Abajo para iluminar ",
+              "la respuesta que escogió y luego oprima la tecla «Enter».  Una respuesta ",
+              "está iluminada cuando tiene color azul claro alrededor.",
+              CRLF,
+              "   Puede usar las teclas de flecha Hacia Arriba y Hacia Abajo para cambiar su ",
+              "respuesta, pero asegúrese de que la respuesta que escogió esté iluminada antes ",
+              "de oprimir la tecla «Enter».  También puede usar la tecla «Tab» para ",
+              "que se repita la pregunta.",
+              CRLF,
+              "   Si tiene alguna pregunta, pídale ayuda a la persona encargada de la prueba.  ",
+              "Cuando entienda estas instrucciones, puede empezar.  Oprima la tecla «Enter» ",
+              "para empezar."}),
+        join({"Sección 1", CRLF, CRLF,
+              "Las siguientes declaraciones deben ser contestadas Cierto o Falso. ", CRLF, CRLF,
+              "Si la declaración es CIERTA, ilumine «Cierto» y luego oprima «Enter».", CRLF, CRLF,
+              "Si la declaración es FALSA, ilumine «Falso» y luego oprima «Enter».", CRLF, CRLF,
+              kClosing}),
+        join({"Sección 2",
+              CRLF,
+              CRLF,
+              "Califique cada declaración para describirse a usted mismo, seleccionando la ",
+              "respuesta que sea acertada para usted.  ",
+              "Use una de las siguientes como su respuesta: ",
+              CRLF,
+              numbered,
+              "1. Raro o Nunca",
+              CRLF,
+              numbered,
+              "2. Hay veces",
+              CRLF,
+              numbered,
+              "3. Frecuente",
+              CRLF,
+              numbered,
+              "4. Muy frecuente",
+              CRLF,
+              CRLF,
+              "Ilumine la respuesta que escoja y luego oprima «Enter».",
+              CRLF,
+              CRLF,
+              kClosing}),
+        join({"Sección 3", CRLF, CRLF,
+              "Algunos recursos y programas disponibles en la comunidad aparecen en la ",
+              "siguiente lista. Ilumine Sí si le interesa participar, o seguir participando, ",
+              "en un programa. Ilumine No si no quiere participar. Ilumine la respuesta que ",
+              "escoja y luego oprima «Enter».", CRLF, CRLF, kClosing}),
+        join({"Sección 4", CRLF, CRLF,
+              "Conteste las siguientes declaraciones para describirse a usted mismo.  ",
+              "Ilumine la respuesta (1, 2, 3 o 4) que sea acertada para usted y luego oprima ",
+              "«Enter». ", CRLF, CRLF, kClosing}),
     };
 }
-
 
 } // namespace
 

@@ -47,7 +47,9 @@ class DriveSelectTest : public QObject {
 private slots:
     void init();
     void showsItsTextsAndAFixedPlaceOrder();
-    void doneWithoutTouchingTheListGivesNothing();
+    void doneIsThereOnlyOnceAPlaceIsSelected();
+    void theOpenLocationComesFirstAndSelected();
+    void otherFolderAsksTheDesktopsFolderChooser();
     void resultIsTheLastSelectionAndOutlivesTheDisplay();
     void helpShowsTheThreeLinesUntitled();
     void defaultDataFolderIsCreatedOnlyWhenChosen();
@@ -95,16 +97,65 @@ void DriveSelectTest::showsItsTextsAndAFixedPlaceOrder() {
     }
 }
 
-void DriveSelectTest::doneWithoutTouchingTheListGivesNothing() {
+void DriveSelectTest::doneIsThereOnlyOnceAPlaceIsSelected() {
     frmDriveSelect d(prompts_, nullptr, source_);
     whenModal(&d, [&](QWidget*) {
-        QCOMPARE(list(d)->count(), 3);
-        QCOMPARE(list(d)->currentIndex(), -1); // nothing shown as chosen, nothing returned
-        pressDone(d);
+        QCOMPARE(list(d)->count(), 4); // the three places and "Other folder..."
+        QCOMPARE(list(d)->currentIndex(), -1);
+        QVERIFY(!button(d, "cmdDone")->isEnabled());
+        list(d)->setCurrentIndex(1);
+        QVERIFY(button(d, "cmdDone")->isEnabled());
+        QTest::keyClick(&d, Qt::Key_Escape); // Esc is no choice, whatever is selected
     });
     d.exec();
     QVERIFY(d.isHidden());
-    QCOMPARE(d.result(), QString());
+    QVERIFY(!d.chosen());
+}
+
+void DriveSelectTest::theOpenLocationComesFirstAndSelected() {
+    for (const QString& open : {dir_.path(), dir_.filePath("elsewhere")}) {
+        frmDriveSelect d(prompts_, nullptr, source_);
+        d.setOpenLocation([&] { return open; });
+        whenModal(&d, [&](QWidget*) {
+            QCOMPARE(list(d)->currentIndex(), 0);
+            QCOMPARE(list(d)->itemData(0).toString(), open);
+            QCOMPARE(list(d)->count(), open == dir_.path() ? 4 : 5); // listed once
+            pressDone(d);
+        });
+        d.exec();
+        QVERIFY(d.chosen());
+        QCOMPARE(d.result(), open);
+    }
+}
+
+void DriveSelectTest::otherFolderAsksTheDesktopsFolderChooser() {
+    frmDriveSelect d(prompts_, nullptr, source_);
+    QString answer; // what the chooser gives back
+    int asked = 0;
+    d.setFolderChooser([&](QWidget*, const QString&) {
+        ++asked;
+        return answer;
+    });
+    const QString other = dir_.filePath("other");
+    whenModal(&d, [&](QWidget*) {
+        list(d)->setCurrentIndex(1);
+        list(d)->setCurrentIndex(3); // "Other folder...", then the chooser is cancelled
+        QCOMPARE(asked, 1);
+        QCOMPARE(list(d)->currentIndex(), 1);
+        answer = other;
+        list(d)->setCurrentIndex(3);
+        QCOMPARE(list(d)->currentText(), other);
+        pressDone(d);
+    });
+    d.exec();
+    QVERIFY(d.chosen());
+    QCOMPARE(d.result(), other);
+    whenModal(&d, [&](QWidget*) { // still offered, and selected, the next time
+        QCOMPARE(list(d)->currentText(), other);
+        pressDone(d);
+    });
+    d.exec();
+    QCOMPARE(d.result(), other);
 }
 
 void DriveSelectTest::resultIsTheLastSelectionAndOutlivesTheDisplay() {
@@ -121,11 +172,12 @@ void DriveSelectTest::resultIsTheLastSelectionAndOutlivesTheDisplay() {
     // earlier choice stays both as the result and on screen.
     places_.prepend({"NEW (/media/u/NEW)", dir_.filePath("new"), false});
     whenModal(&d, [&](QWidget*) {
-        QCOMPARE(list(d)->count(), 4);
+        QCOMPARE(list(d)->count(), 5);
         QCOMPARE(list(d)->currentIndex(), 2);
-        QTest::keyClick(&d, Qt::Key_Escape); // leaving by Esc also keeps it
+        QTest::keyClick(&d, Qt::Key_Escape); // leaving by Esc keeps it for the next time
     });
     d.exec();
+    QVERIFY(!d.chosen());
     QCOMPARE(d.result(), dir_.path());
 
     whenModal(&d, [&](QWidget*) {

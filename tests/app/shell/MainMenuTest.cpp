@@ -1,6 +1,7 @@
 // The main menu: its list, the choices and their flags, the activation step, the options and
 // the maintenance command. Screens of later parts are scripted through the screen seam.
 #include "app/shell/Module1.h"
+#include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
+#include <filesystem>
 
 using namespace qvoj;
 using namespace qvoj::test;
@@ -57,6 +59,55 @@ private slots:
         QCOMPARE(frameColour(*p.menu), kBlue);
         QCOMPARE(helpLine(*p.menu), QStringLiteral("Enter a new client. Test client on computer or "
                                                    "enter data from answer sheet."));
+    }
+
+    void theFirstArrowKeyInTheListSelectsTheFirstClient() {
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+            Program p(clientNames(3));
+            QVERIFY(p.start(MainMenuOptions{false, 5, false}));
+            p.list()->setFocus();
+            QTest::keyClick(p.list(), key);
+            QCOMPARE(p.state.CurrentClient, 1);
+            QCOMPARE(p.list()->selectedItems().size(), 1);
+            QCOMPARE(p.list()->currentRow(), 0);
+            QVERIFY(p.choice(0)->isEnabled());
+            QTest::keyClick(p.list(), Qt::Key_Down); // from then on the arrows move as usual
+            QCOMPARE(p.state.CurrentClient, 2);
+        }
+    }
+
+    void theWindowCannotBeMadeSoSmallThatAChoiceIsCut() {
+        Program p(clientNames(3));
+        QVERIFY(p.start(MainMenuOptions{false, 5, false}));
+        p.menu->resize(420, 320);
+        QApplication::processEvents();
+        const QRect window = p.menu->rect();
+        for (int i = 0; i < 4; ++i) {
+            const QRect choice(p.choice(i)->mapTo(p.menu.get(), QPoint(0, 0)), p.choice(i)->size());
+            QVERIFY2(window.contains(choice), qPrintable(QString::number(i)));
+        }
+    }
+
+    void aSecondStartRaisesWhatIsInFrontOfTheUser() {
+        Program p(clientNames(1));
+        // During start-up the menu is not on screen yet: it must not be raised over the
+        // splash or the data disk question.
+        frmMainMenu loading(p.state, p.settings, p.prompts, p.screens);
+        loading.bringToFront();
+        QVERIFY(!loading.isVisible());
+
+        QVERIFY(p.start(MainMenuOptions{false, 5, false}));
+        QDialog over(p.menu.get());
+        ModalDriver driver;
+        bool raised = false;
+        driver.then([&](QWidget* modal) {
+            QApplication::setActiveWindow(p.menu.get());
+            p.menu->bringToFront();
+            raised = QTest::qWaitFor([&] { return QApplication::activeWindow() == modal; }, 1000);
+            modal->close();
+        });
+        over.exec();
+        QVERIFY(raised);
     }
 
     void returningFromAScreenDisablesEditUntilTheListIsUsed() {
@@ -146,6 +197,28 @@ private slots:
                      .arg(QString::fromStdString(p.dataDir.path())));
         QCOMPARE(p.state.ClientCount, 2);
         QCOMPARE(p.lines().size(), 2);
+    }
+
+    void aSwappedDataDiskIsRefusedAndCanBeOpenedAgain() {
+        Program p(clientNames(2));
+        MainMenuOptions options;
+        options.maintenance = true;
+        QVERIFY(p.start(options));
+        // Another disk with the same mount path: its own client file under the same name.
+        p.dataDir.write("other", clientFileBytes({"Other 1", "Other 2", "Other 3"}));
+        std::filesystem::rename(p.dataDir.file("other"), p.dataDir.file(kClientFileName));
+
+        p.prompts.answer({QMessageBox::Yes});
+        p.menu->findChild<QPushButton*>(QStringLiteral("cmdNonDeviant"))->click();
+        QCOMPARE(p.prompts.shown.size(), 1);
+        QVERIFY(p.prompts.shown[0].text.startsWith(
+            QStringLiteral("The data disk was changed or removed: ")));
+        QVERIFY(p.prompts.shown[0].text.endsWith(QStringLiteral("Open the data disk again?")));
+        QCOMPARE(p.prompts.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        // Nothing was written to the other disk's file; the list now shows that disk.
+        QCOMPARE(p.dataDir.read(kClientFileName).size(), 3 * kRecordLength);
+        QCOMPARE(p.lines(),
+                 (QStringList{line(1, "Other 1"), line(2, "Other 2"), line(3, "Other 3")}));
     }
 
     void maintenanceCommandIsHiddenWithoutTheSwitch() {

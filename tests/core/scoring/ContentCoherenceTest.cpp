@@ -208,14 +208,19 @@ TEST(ContentCoherence, ScaleItemsEarnPointsOnlyForTheProblemAnswer) {
             scored.insert(item);
         }
     }
-    // Every true/false statement belongs to a scale; programs are never scored; STRESS COPING's
-    // two sets are scored by their ratio, not by the keys.
+    // Every true/false statement belongs to a scale; STRESS COPING's two sets are scored by
+    // their ratio, not by the keys.
     for (int item = 1; item <= kSectionEnd[1]; ++item)
         EXPECT_TRUE(scored.count(item)) << "item " << item << " is on no scale";
-    for (int item = firstItemOf(3); item <= lastItemOf(3); ++item)
-        EXPECT_EQ(maxPoints(item), 0) << "item " << item;
     for (int item = firstItemOf(2); item <= 127; ++item)
         EXPECT_FALSE(scored.count(item)) << "item " << item;
+    // An item on no list (the programs, the family-argument and outlook answers) has no points
+    // left in the keys: taking an item off a scale takes it out of the keys as well.
+    for (int item = 1; item <= kItems; ++item) {
+        if (!scored.count(item)) {
+            EXPECT_EQ(maxPoints(item), 0) << "item " << item;
+        }
+    }
 }
 
 TEST(ContentCoherence, ReportAndFloorPositionsNameItemsOfTheirScale) {
@@ -275,6 +280,31 @@ TEST(ContentCoherence, NormTablesRiseWithTheRawScoreAndCoverEveryAttainableScore
     }
 }
 
+// Only too many True answers or omitted items make a test invalid: the most guarded answers
+// to the truthfulness items stop below 95.
+TEST(ContentCoherence, TruthfulnessItemsAloneNeverMakeATestInvalid) {
+    int attainable = 0;
+    for (int item : tables().ScaleItems[kTruthfulness])
+        attainable += maxPoints(item);
+    for (int g = 1; g <= kNormGenders; ++g)
+        for (int h = 1; h <= kNormGroups; ++h)
+            EXPECT_LT(tables().Norms[g][h].NormTable[kTruthfulness][attainable], 95)
+                << "norms " << g << "/" << h;
+}
+
+// The norms are illustrative: until real ones replace them they must not move a client across
+// risk ranges by ethnicity, so the three groups of a gender share one table.
+TEST(ContentCoherence, IllustrativeNormsAreTheSameForEveryEthnicity) {
+    for (int g = 1; g <= kNormGenders; ++g)
+        for (int h = 2; h <= kNormGroups; ++h) {
+            const NormGroup& first = tables().Norms[g][1];
+            const NormGroup& other = tables().Norms[g][h];
+            EXPECT_EQ(other.NormMax, first.NormMax) << g << "/" << h;
+            EXPECT_EQ(other.NormTable, first.NormTable) << g << "/" << h;
+            EXPECT_EQ(other.StressNorm, first.StressNorm) << g << "/" << h;
+        }
+}
+
 TEST(ContentCoherence, StressTablesBracketEveryRatioAndRankGoodCopingLow) {
     const auto& thr = tables().StressThreshold;
     EXPECT_LT(thr[1], 15);
@@ -314,6 +344,41 @@ TEST(ContentCoherence, ReportTextsFitTheirColumns) {
     for (int i = 1; i <= kChoiceTextCount; ++i) {
         EXPECT_FALSE(texts.ChoiceText[i].empty()) << "answer text " << i;
         EXPECT_LE(texts.ChoiceText[i].size(), 35u) << texts.ChoiceText[i];
+    }
+}
+
+// Paragraph lines are printed from column 9 and the invalid-test text from column 8; both
+// end within column 80. Every paragraph file holds the six ranges' paragraphs.
+TEST(ContentCoherence, ParagraphFilesHoldEveryRangeAndFitThePage) {
+    const std::set<std::string> keys = {"LOW",     "MEDIUM-LOW",  "MEDIUM-HIGH",
+                                        "PROBLEM", "MAXIMUM-LOW", "MAXIMUM-HIGH"};
+    struct File {
+        std::string path;
+        std::size_t width;
+    };
+    std::vector<File> files = {{shippedData().invalidTestPath, 80 - 7}};
+    for (int s = 1; s <= kScaleCount; ++s)
+        files.push_back({shippedData().paragraphPaths[s], 80 - 8});
+    for (const File& f : files) {
+        SCOPED_TRACE(f.path);
+        const std::string text = systemFileSystem().readAll(f.path);
+        std::set<std::string> found;
+        std::string open; // the key of the paragraph being read
+        std::size_t at = 0;
+        for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            const std::string line = text.substr(at, end - at);
+            EXPECT_LE(line.size(), f.width) << line;
+            if (line == "END") {
+                open.clear();
+            } else if (open.empty() && keys.count(line)) {
+                EXPECT_TRUE(found.insert(open = line).second) << line << " twice";
+            }
+        }
+        EXPECT_EQ(at, text.size()) << "every line ends in CR LF";
+        EXPECT_TRUE(open.empty()) << open << " has no END";
+        if (f.path != shippedData().invalidTestPath) {
+            EXPECT_EQ(found, keys);
+        }
     }
 }
 
@@ -372,10 +437,41 @@ TEST(ContentCoherence, ReportOfTheNonDeviantRecordListsNoProblem) {
         EXPECT_EQ(report.find(shippedData().texts.ItemStatement[i]), std::string::npos)
             << shippedData().texts.ItemStatement[i];
     EXPECT_NE(report.find("No treatment needs selected."), std::string::npos);
+    // The shipped norms say on paper that they are illustrative.
+    EXPECT_NE(report.find("Norms are illustrative"), std::string::npos);
     for (int item = 141; item <= 149; ++item)
         EXPECT_NE(report.find(shippedData().texts.ChoiceText[(item - 141) * 4 + 4]),
                   std::string::npos)
             << item;
+}
+
+// Answering True to nearly everything claims every virtue and admits every fault at once. At
+// 93 True answers the test is invalid; just below, the truthfulness items lift the profile
+// into the range the report marks as inaccurate.
+TEST(ContentCoherence, TrueToNearlyEverythingIsMarkedInaccurateOrInvalid) {
+    std::string answers(kNonDeviantAnswers);
+    std::fill_n(answers.begin(), kSectionEnd[1], '1');
+    for (const auto& [gender, race] : kNormCases) {
+        SCOPED_TRACE("gender " + std::to_string(gender) + " race " + std::to_string(race));
+        EXPECT_TRUE(score(recordWith(answers, gender, race)).InvalidTest);
+        std::string nearly = answers;
+        for (int item : {2, 3, 4, 7, 8}) // five False answers, none on a truthfulness item
+            nearly[static_cast<std::size_t>(item - 1)] = '2';
+        const ScoreResult r = score(recordWith(nearly, gender, race));
+        EXPECT_FALSE(r.InvalidTest);
+        EXPECT_GE(r.Percentile[kTruthfulness], 90);
+    }
+}
+
+// Violence the youth has seen or suffered at home (someone often hurt in family arguments,
+// yelling at home) earns no VIOLENCE points: the scale measures the youth's own violence.
+TEST(ContentCoherence, ViolenceAtHomeSufferedByTheYouthEarnsNoViolencePoints) {
+    std::string answers(kNonDeviantAnswers);
+    answers[145 - 1] = '1';
+    answers[118 - 1] = '4';
+    const ScoreResult r = score(recordWith(answers, 1, 1));
+    EXPECT_EQ(r.RawScore[kViolence], 0);
+    EXPECT_EQ(RiskRange(r.Percentile[kViolence]), 1);
 }
 
 // A client who admits weekend drinking and nothing else: the alcohol scale separates them from

@@ -1,7 +1,8 @@
 // qvoj-report as staff and scripts use it: exit codes, messages, reports and JSON scores.
+#include "core/scoring/ReportWriter.h"
+#include "support/ReadOnlyMount.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
-#include "core/scoring/ReportWriter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,32 @@ TEST_F(ReportCli, ReportGoesToTheProgramFolderByDefault) {
     EXPECT_EQ(r.out, "");
     // Client 5 is an invalid test: one page, and no summary even when asked for.
     EXPECT_TRUE(tmp.read("REPORT.PRN") == expectedReport(5));
+}
+
+TEST_F(ReportCli, OutputThroughALinkReachesWhatTheLinkNames) {
+    // A link to this run's standard output, as /dev/stdout is, and one to a file elsewhere.
+    test::TempDir elsewhere;
+    elsewhere.write("report.prn", "an older report");
+    std::filesystem::create_symlink("/proc/self/fd/1", tmp.file("to-stdout"));
+    std::filesystem::create_symlink(elsewhere.file("report.prn"), tmp.file("to-file"));
+    const ToolRun toStdout = run(caseArgs + "--client 5 --output '" + tmp.file("to-stdout") + "'");
+    ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
+    EXPECT_TRUE(toStdout.out == expectedReport(5));
+    const ToolRun toFile = run(caseArgs + "--client 5 --output '" + tmp.file("to-file") + "'");
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+    EXPECT_TRUE(elsewhere.read("report.prn") == expectedReport(5));
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp.file("to-stdout")));
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp.file("to-file")));
+}
+
+TEST_F(ReportCli, AClientFileOnAReadOnlyDiskIsReportedOn) {
+    const test::ReadOnlyMount disk({{"DATA401.QVJ", readFile(kCase + "/data/DATA401.QVJ")}});
+    if (!disk.mounted())
+        GTEST_SKIP() << "no privilege to mount a read-only disk here";
+    const ToolRun r = run("--program-dir '" + kCase + "/program' --data '" + disk.path() +
+                          "' --client 5 --output -");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out == expectedReport(5));
 }
 
 TEST_F(ReportCli, ScoresArePrintedAsOneJsonObjectPerClient) {

@@ -1,10 +1,12 @@
 // The report writer and the run around it: which paragraph a percentile takes, the texts
 // shown when nothing is significant, and what a run does when a table or text is missing or
 // incomplete (it fails with a message naming the file, and the old REPORT.PRN stays).
-#include "support/TempDir.h"
+#include "core/scoring/ReportWriter.h"
+
 #include "core/clients/ClientFile.h"
 #include "core/scoring/ScoreAndReport.h"
 #include "core/scoring/ScoringError.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -176,6 +178,37 @@ TEST_F(ReportRun, MissingOrIncompleteTextsFailNamingTheFileAndKeepTheOldReport) 
         EXPECT_FALSE(std::filesystem::exists(dir.file("REPORT.PRN.part")));
         dir.write(c.file, saved);
     }
+}
+
+// FOOTER.TXT, when present, gives the second footer line; without it the built-in one stands.
+TEST_F(ReportRun, SecondFooterLineComesFromTheFooterFileWhenThereIsOne) {
+    const std::string room(kFooterLine2Room, 'x');
+    struct Case {
+        const char* contents; // nullptr: no file
+        std::string line;     // printed from column 22
+    };
+    const Case cases[] = {
+        {nullptr, std::string(kFooterLine2)},
+        {"Norms are illustrative\r\nnot this line\r\n", "Norms are illustrative"},
+        {"Norms are illustrative", "Norms are illustrative"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contents ? c.contents : "(no file)");
+        if (c.contents)
+            dir.write("FOOTER.TXT", c.contents);
+        ScoreAndReport(state);
+        const std::string report = dir.read("REPORT.PRN");
+        EXPECT_NE(report.find(std::string(kFooterLine1) + "\r\n" + std::string(21, ' ') + c.line +
+                              "\r\n\f"),
+                  std::string::npos);
+    }
+    dir.write("FOOTER.TXT", room + "\r\n");
+    ScoreAndReport(state);
+    EXPECT_NE(dir.read("REPORT.PRN").find(std::string(21, ' ') + room + "\r\n"), std::string::npos);
+    dir.write("FOOTER.TXT", room + "x\r\n");
+    EXPECT_EQ(errorOfRun(), "FOOTER.TXT: the footer line has 60 characters; at most 59 fit "
+                            "from column 22");
 }
 
 TEST_F(ReportRun, InvalidTestWithoutEndInItsTextFails) {

@@ -134,28 +134,47 @@ TEST(InstructionTexts, EnglishPiecesByteForByte) {
 
 TEST(InstructionTexts, SpanishPiecesAreSingleBytesWithTheirBlanks) {
     const auto t = BuildInstructionTexts("Spanish");
+    const std::string enter = "\xAB"
+                              "Enter\xBB"; // the key's name in angle quotes
     EXPECT_TRUE(t[0].starts_with("Instrucciones\r\n     Est\xE1 usted completando"));
     EXPECT_TRUE(contains(t[0], "informaci\xF3n que le va a ayudar a  entender su situaci\xF3n y "
                                "necesidades. \r\n Las declaraciones est\xE1n numeradas.  Cada "
                                "declaraci\xF3n"));
     EXPECT_TRUE(
-        contains(t[0], "\r\n   No mienta o d\xE9 informaci\xF3n falsa.  La  deshonestidad"));
-    EXPECT_TRUE(contains(t[0], "barbit\xFAricos, anfetaminas y hero\xEDna. \r\n"));
-    EXPECT_TRUE(t[0].ends_with("conteste cada declaraci\xF3n. "));
+        contains(t[0], "\r\n   No mienta ni d\xE9 informaci\xF3n falsa.  La  deshonestidad"));
+    EXPECT_TRUE(contains(t[0], "mide qu\xE9 tan sincero"));
+    EXPECT_TRUE(contains(t[0], "barbit\xFAricos, anfetaminas y hero\xEDna. \r\n   Las "
+                               "declaraciones aparecer\xE1n en la pantalla"));
+    EXPECT_TRUE(contains(t[0], "flecha Hacia Abajo para iluminar la respuesta que escogi\xF3 y "
+                               "luego oprima la tecla " +
+                                   enter));
+    EXPECT_TRUE(contains(t[0], "la tecla \xABTab\xBB para que se repita la pregunta.\r\n"));
+    EXPECT_TRUE(t[0].ends_with("Oprima la tecla " + enter + " para empezar."));
 
-    EXPECT_TRUE(t[1].ends_with("por Falso.  Todas las declaraciones deben ser contestadas."));
+    // Each section text has its heading and ends with the line that asks for Enter, as the
+    // English ones do.
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_TRUE(t[i].starts_with("Secci\xF3n " + std::to_string(i) + "\r\n\r\n")) << i;
+        EXPECT_TRUE(t[i].ends_with("\r\n\r\n     Oprima la tecla " + enter + " para empezar."))
+            << i;
+    }
+    EXPECT_TRUE(contains(t[1], "ilumine \xAB"
+                               "Cierto\xBB y luego oprima " +
+                                   enter + "."));
     const std::string blanks(12, ' ');
-    EXPECT_TRUE(t[2].starts_with("Calif\xEDquese usted mismo seleccionando el n\xFAmero"));
-    EXPECT_TRUE(t[2].ends_with("como su respuesta: \r\n" + blanks + "1. Raro o Nunca\r\n" + blanks +
-                               "2. Hay veces\r\n" + blanks + "3. Frecuente\r\n" + blanks +
-                               "4. Muy frecuente"));
-    EXPECT_TRUE(contains(t[3], "Ilumine S\xED, si se interesa"));
-    EXPECT_TRUE(t[3].ends_with("si no quiere participar. Cada \r\n"));
-    EXPECT_TRUE(t[4].ends_with("describirse a usted mismo.  Marque una X bajo el n\xFAmero (1, 2, "
-                               "3 o 4) en su hoja de respuestas que sea cierta para usted. "));
-    // Every accent came through the conversion; none fell back to "?".
-    for (const std::string& text : t)
+    EXPECT_TRUE(contains(t[2], "Use una de las siguientes como su respuesta: \r\n" + blanks +
+                                   "1. Raro o Nunca\r\n" + blanks + "2. Hay veces\r\n" + blanks +
+                                   "3. Frecuente\r\n" + blanks + "4. Muy frecuente\r\n\r\n"));
+    EXPECT_TRUE(contains(t[3], "siguiente lista. Ilumine S\xED si le interesa participar, o seguir "
+                               "participando, en un programa."));
+    EXPECT_TRUE(contains(t[4], "Ilumine la respuesta (1, 2, 3 o 4)"));
+    for (const std::string& text : t) {
+        // Every accent came through the conversion; none fell back to "?".
         EXPECT_FALSE(contains(text, "?"));
+        // The client answers at the screen: nothing is marked on paper.
+        EXPECT_FALSE(contains(text, "hoja de respuestas"));
+        EXPECT_FALSE(contains(text, "siquiente"));
+    }
 }
 
 } // namespace

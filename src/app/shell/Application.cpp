@@ -1,0 +1,26 @@
+#include "app/shell/Application.h"
+
+#include "app/shell/frmAbout.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+
+namespace qvoj {
+
+void setUpApplication() {
+    QApplication::setApplicationName(QStringLiteral("qvoj"));
+    // A display name would be appended to every window and box title by the platform.
+
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
+
+    QIcon icon;
+    for (int side : {16, 32, 48, 64, 128, 256})
+        icon.addPixmap(drawLogo(QSize(side, side), 1.0));
+    QApplication::setWindowIcon(icon);
+}
+
+} // namespace qvoj
