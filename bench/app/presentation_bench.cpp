@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
     state.SoundPath = "c:";
     state.DataPath = (work / "data").string();
     state.ClientFilePath = (work / "data" / kClientFileName).string();
+    CreateClientFile(*state.files, state.ClientFilePath);
     LoadClientFile(state);
     StartNewClient(state, todayMmDdYyyy());
     state.current().set(Field::Name, "Bench Client");

@@ -105,6 +105,7 @@ struct PresentationSession {
         state.SoundPath = "c:";
         state.DataPath = dataDir.path();
         state.ClientFilePath = dataDir.file(kClientFileName);
+        CreateClientFile(files, state.ClientFilePath);
         LoadClientFile(state);
         StartNewClient(state, "12/12/2026");
         state.current().set(Field::Name, "Ana Test");

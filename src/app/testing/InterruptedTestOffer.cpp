@@ -10,6 +10,7 @@
 #include "core/clients/ClientFile.h"
 #include "core/shell/FileSystem.h"
 #include "core/shell/ProgramState.h"
+#include "core/shell/SafeWrite.h"
 #include "core/testing/InterruptedTest.h"
 
 #include <QFile>
@@ -31,6 +32,11 @@ void storeFinishedTest(Prompts& prompts, ProgramState& state, const InterruptedT
                        const std::string& path) {
     try {
         StorePresentedAnswers(state, test.itemAnswer);
+    } catch (const FileNotDurable& e) {
+        // Stored, but not confirmed by the disk: the file stays until a start finds the
+        // client on file.
+        reportFailure(prompts, e);
+        return;
     } catch (const FileError& e) {
         AbandonNewClient(state);
         reportFailure(prompts, e);

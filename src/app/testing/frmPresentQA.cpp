@@ -9,6 +9,7 @@
 #include "core/shell/ErrorText.h"
 #include "core/shell/FileSystem.h"
 #include "core/shell/ProgramState.h"
+#include "core/shell/SafeWrite.h"
 #include "core/testing/QuestionBank.h"
 
 #include <QApplication>
@@ -468,19 +469,13 @@ void frmPresentQA::finishTest() {
             StorePresentedAnswers(state(), presentation_->itemAnswer());
             removeRecovery();
             break;
+        } catch (const FileNotDurable& e) {
+            // Stored and counted, but the disk did not confirm it: the recovery file stays
+            // until a later start finds the client on file.
+            reportFailure(prompts_, e);
+            break;
         } catch (const FileError& e) {
-            QString text =
-                toQString(ErrorText(e)) + QStringLiteral("\n\nThe answers were not stored. ");
-            text += recoveryCurrent_
-                        ? QStringLiteral("They are kept in %1, and the program offers to store "
-                                         "them at its next start.")
-                              .arg(QFile::decodeName(recoveryFile_.c_str()))
-                        : QStringLiteral("They could not be kept anywhere else either, and are "
-                                         "lost if you cancel.");
-            text += QStringLiteral("\n\nRetry to try again.");
-            if (prompts_.message(Prompts::Icon::Critical, kProgramTitle, text,
-                                 QMessageBox::Retry | QMessageBox::Cancel,
-                                 QMessageBox::Retry) != QMessageBox::Retry) {
+            if (!retryStore(e)) {
                 // The client is not counted; what the recovery file holds comes back later.
                 AbandonNewClient(state());
                 state().RefreshNames = true;
@@ -490,6 +485,20 @@ void frmPresentQA::finishTest() {
     }
     // The client has finished either way: the supervisor's code comes next.
     finish(true);
+}
+
+bool frmPresentQA::retryStore(const FileError& e) {
+    QString text = toQString(ErrorText(e)) + QStringLiteral("\n\nThe answers were not stored. ");
+    text += recoveryCurrent_
+                ? QStringLiteral("They are kept in %1, and the program offers to store "
+                                 "them at its next start.")
+                      .arg(QFile::decodeName(recoveryFile_.c_str()))
+                : QStringLiteral("They could not be kept anywhere else either, and are "
+                                 "lost if you cancel.");
+    text += QStringLiteral("\n\nRetry to try again.");
+    return prompts_.message(Prompts::Icon::Critical, kProgramTitle, text,
+                            QMessageBox::Retry | QMessageBox::Cancel,
+                            QMessageBox::Retry) == QMessageBox::Retry;
 }
 
 void frmPresentQA::abortTest() {
@@ -511,8 +520,10 @@ void frmPresentQA::saveRecovery() {
     test.item = presentation_->resumeItem();
     test.itemAnswer = presentation_->itemAnswer();
     try {
-        SaveInterruptedTest(recoveryFile_, test);
+        SaveInterruptedTest(*state().files, recoveryFile_, test);
         recoveryCurrent_ = true;
+    } catch (const FileNotDurable&) {
+        recoveryCurrent_ = true; // it holds this answer; the next answer tries the disk again
     } catch (const FileError&) {
         // The client is not interrupted for it: the file is written again at the next answer.
         recoveryCurrent_ = false;

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 
 namespace qvoj {
 
+class FileError;
 class Prompts;
 class SoundPlayer;
 
@@ -71,6 +72,9 @@ private:
     void abortTest();
     void apply(const Presentation::Step& step);
     void finishTest();
+    // The client file could not be written at the end: says so, and where the answers are
+    // kept; true when the supervisor asks to try again.
+    bool retryStore(const FileError& e);
 
     void questionFocused(bool in);
     void answerFocused(int row, bool in);

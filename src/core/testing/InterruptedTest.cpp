@@ -1,8 +1,8 @@
 #include "core/testing/InterruptedTest.h"
 
 #include "core/clients/ClientFile.h"
-#include "core/shell/AtomicFile.h"
 #include "core/shell/ProgramState.h"
+#include "core/shell/SafeWrite.h"
 #include "core/shell/Text.h"
 
 #include <cstdint>
@@ -66,11 +66,6 @@ private:
     const std::string& path_;
     std::size_t pos_ = 0;
 };
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
 
 std::string twoDigits(int n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
@@ -160,8 +155,8 @@ InterruptedTest LoadInterruptedTest(const ProgramState& state, const std::string
     return DecodeInterruptedTest(state.files->readAll(path), path);
 }
 
-void SaveInterruptedTest(const std::string& path, const InterruptedTest& test) {
-    replaceFileAtomically(path, EncodeInterruptedTest(test));
+void SaveInterruptedTest(FileSystem& files, const std::string& path, const InterruptedTest& test) {
+    ReplaceFile(files, path, EncodeInterruptedTest(test));
 }
 
 bool AlreadyStored(const ProgramState& state, const InterruptedTest& test) {

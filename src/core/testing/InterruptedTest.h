@@ -15,6 +15,7 @@
 
 namespace qvoj {
 
+class FileSystem;
 struct ProgramState;
 
 inline constexpr int kMaxRecoveryFiles = 99;
@@ -50,8 +51,9 @@ std::string NewRecoveryFilePath(const ProgramState& state);
 
 // Reads a recovery file. Throws InterruptedTestError, or FileError when it cannot be read.
 InterruptedTest LoadInterruptedTest(const ProgramState& state, const std::string& path);
-// Replaces the recovery file's content in one step. Throws FileError.
-void SaveInterruptedTest(const std::string& path, const InterruptedTest& test);
+// Replaces the recovery file's content in one step, synced (a new file is its owner's only).
+// Throws FileError; FileNotDurable when it holds the new content but the disk did not confirm.
+void SaveInterruptedTest(FileSystem& files, const std::string& path, const InterruptedTest& test);
 
 // True when the client file already holds this test, finished: the program stopped after
 // storing the answers and before removing the recovery file. The file is then only removed.

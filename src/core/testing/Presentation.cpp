@@ -2,6 +2,7 @@
 
 #include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
+#include "core/shell/SafeWrite.h"
 #include "core/shell/Text.h"
 #include "core/testing/QuestionBank.h"
 
@@ -178,7 +179,12 @@ Presentation::Step Presentation::back() {
 
 void StorePresentedAnswers(ProgramState& state, const ItemAnswerArray& itemAnswer) {
     state.current().set(Field::Answers, AnswersFromItemAnswer(itemAnswer));
-    CommitNewClient(state);
+    try {
+        CommitNewClient(state);
+    } catch (const FileNotDurable&) {
+        state.RefreshNames = true; // counted: the file holds the client
+        throw;
+    }
     state.RefreshNames = true;
 }
 

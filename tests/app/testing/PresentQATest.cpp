@@ -262,12 +262,21 @@ private slots:
     void aFailedWriteAtTheEndKeepsTheAnswersInTheRecoveryFile() {
         struct Case {
             const char* name;
+            FakeFileSystem::Op step; // the client file's save fails at this step
             int failures;
             QList<QMessageBox::StandardButton> answers; // after the test's note
             bool stored;
+            bool fileKept;
         } cases[] = {
-            {"given up", -1, {QMessageBox::Retry, QMessageBox::Cancel}, false},
-            {"retried", 1, {QMessageBox::Retry}, true},
+            {"given up",
+             FakeFileSystem::Op::Write,
+             -1,
+             {QMessageBox::Retry, QMessageBox::Cancel},
+             false,
+             true},
+            {"retried", FakeFileSystem::Op::Write, 1, {QMessageBox::Retry}, true, false},
+            // Stored, but the disk did not confirm it: the file stays for the next start.
+            {"not confirmed", FakeFileSystem::Op::SyncFolder, 1, {QMessageBox::Ok}, true, true},
         };
         for (const Case& c : cases) {
             PresentationSession s;
@@ -279,8 +288,10 @@ private slots:
             test.language = "English";
             test.item = kItems;
             test.itemAnswer = chosenAnswers(kItems - 1);
-            SaveInterruptedTest(s.recoveryFile(), test);
-            s.files.fail(FakeFileSystem::Op::WriteAt, ENOSPC, c.failures);
+            SaveInterruptedTest(s.files, s.recoveryFile(), test);
+            // The recovery file's saves (as the screen opens, and after the last answer) go
+            // through; the client file's do not.
+            s.files.fail(c.step, ENOSPC, c.failures, 2);
 
             const bool proceeded = s.present(
                 [&](frmPresentQA& w) {
@@ -294,19 +305,24 @@ private slots:
             QVERIFY2(proceeded, c.name);
             QCOMPARE(s.prompts.shown.size(), 1 + int(c.answers.size()));
             const QString error = s.prompts.shown[1].text;
-            QVERIFY2(error.startsWith(QStringLiteral("Error 28:Cannot write %1: No space left")
-                                          .arg(QString::fromStdString(s.state.ClientFilePath))),
+            QVERIFY2(error.contains(QString::fromStdString(s.state.ClientFilePath)),
                      qPrintable(error));
-            QVERIFY(error.contains(QString::fromStdString(s.recoveryFile())));
-            QCOMPARE(s.prompts.shown[1].buttons, QMessageBox::Retry | QMessageBox::Cancel);
             QCOMPARE(s.state.ClientCount, c.stored ? 1 : 0);
-            QCOMPARE(s.recoveryFileExists(), !c.stored);
-            if (!c.stored) {
+            QVERIFY2(s.recoveryFileExists() == c.fileKept, c.name);
+            if (c.step == FakeFileSystem::Op::Write) {
+                QVERIFY2(error.startsWith(QStringLiteral("Error 28:Cannot write %1: No space left")
+                                              .arg(QString::fromStdString(s.state.ClientFilePath))),
+                         qPrintable(error));
+                QVERIFY(error.contains(QString::fromStdString(s.recoveryFile())));
+                QCOMPARE(s.prompts.shown[1].buttons, QMessageBox::Retry | QMessageBox::Cancel);
+            }
+            if (c.fileKept) {
                 const InterruptedTest kept = LoadInterruptedTest(s.state, s.recoveryFile());
                 QVERIFY(kept.complete());
                 QCOMPARE(kept.itemAnswer, chosenAnswers());
-                QCOMPARE(s.clientFile(), std::string());
             }
+            if (!c.stored)
+                QCOMPARE(s.clientFile(), std::string());
         }
     }
 };

@@ -1,7 +1,6 @@
 #include "core/testing/InterruptedTest.h"
 
 #include "core/clients/ClientFile.h"
-#include "core/shell/AtomicFile.h"
 #include "core/shell/FileSystem.h"
 #include "core/shell/ProgramState.h"
 #include "support/TempDir.h"
@@ -87,8 +86,8 @@ TEST(InterruptedTest, FilesLieBesideTheClientFileNumberedFromOne) {
 TEST(InterruptedTest, SavedWholeAndPrivately) {
     test::TempDir data;
     const std::string path = data.file("DATA401.R01");
-    SaveInterruptedTest(path, sampleTest(60));
-    SaveInterruptedTest(path, sampleTest(61));
+    SaveInterruptedTest(systemFileSystem(), path, sampleTest(60));
+    SaveInterruptedTest(systemFileSystem(), path, sampleTest(61));
     ProgramState state;
     expectSame(LoadInterruptedTest(state, path), sampleTest(61));
     struct stat st {};
@@ -98,10 +97,11 @@ TEST(InterruptedTest, SavedWholeAndPrivately) {
 
     // A folder that is gone: the error names the file, and nothing is left behind.
     try {
-        replaceFileAtomically(data.file("gone/DATA401.R01"), "x");
+        SaveInterruptedTest(systemFileSystem(), data.file("gone/DATA401.R01"), sampleTest(60));
         ADD_FAILURE() << "wrote into a missing folder";
     } catch (const FileError& e) {
-        EXPECT_EQ(e.path(), data.file("gone/DATA401.R01"));
+        EXPECT_NE(std::string(e.what()).find(data.file("gone/DATA401.R01")), std::string::npos)
+            << e.what();
     }
 }
 
@@ -111,14 +111,14 @@ TEST(InterruptedTest, AKilledWriterLeavesTheOldOrTheNewTest) {
     test::TempDir data;
     const std::string path = data.file("DATA401.R01");
     const InterruptedTest before = sampleTest(60), after = sampleTest(61);
-    SaveInterruptedTest(path, before);
+    SaveInterruptedTest(systemFileSystem(), path, before);
     std::mt19937 random(14);
     for (int round = 0; round < 25; ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (int i = 0;; ++i)
-                SaveInterruptedTest(path, i % 2 ? before : after);
+                SaveInterruptedTest(systemFileSystem(), path, i % 2 ? before : after);
         }
         ::usleep(useconds_t(std::uniform_int_distribution<int>(200, 8000)(random)));
         ::kill(child, SIGKILL);

@@ -228,6 +228,7 @@ TEST(StorePresentedAnswers, CommitsTheClientWithItsAnswers) {
     test::FakeFileSystem files;
     ProgramState state(ProgramPaths(data.path()), files);
     state.ClientFilePath = data.file(kClientFileName);
+    CreateClientFile(files, state.ClientFilePath);
     LoadClientFile(state);
     StartNewClient(state, "12/12/2026");
     state.current().set(Field::Name, "Ana");
@@ -236,7 +237,7 @@ TEST(StorePresentedAnswers, CommitsTheClientWithItsAnswers) {
         answers[std::size_t(i)] = 1 + i % 2;
 
     // A full disk: nothing counted, the answers kept in the slot for another try.
-    files.fail(test::FakeFileSystem::Op::WriteAt, ENOSPC, 1);
+    files.fail(test::FakeFileSystem::Op::Write, ENOSPC, 1);
     EXPECT_THROW(StorePresentedAnswers(state, answers), FileError);
     EXPECT_EQ(state.ClientCount, 0);
     EXPECT_EQ(state.current().get(Field::Answers), AnswersFromItemAnswer(answers));

@@ -28,8 +28,9 @@ TEST(SpeechPhrases, EverySoundOfTheShippedSourcesIsSpokenOnce) {
         for (const auto& row : source.rows) {
             EXPECT_EQ(spoken.at(row[2]), row[0] + ". " + row[1]) << language;
             for (std::size_t a = 0; a < 5; ++a) {
-                if (!row[3 + a].empty())
+                if (!row[3 + a].empty()) {
                     EXPECT_TRUE(spoken.count(row[8 + a])) << language << " " << row[8 + a];
+                }
             }
         }
         // Section 1's answers share their sounds: one file each.
