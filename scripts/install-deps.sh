@@ -12,6 +12,7 @@ packages=(
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  scdoc dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

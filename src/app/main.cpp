@@ -12,6 +12,7 @@
 #include "core/shell/ProgramPaths.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/Settings.h"
+#include "core/shell/Version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@ struct CommandLine {
     bool maintenance = false;
     bool setSecretCode = false;
     bool help = false;
+    bool version = false;
     std::string error;
 };
 
@@ -37,7 +39,9 @@ const char* const kUsage =
     "\n"
     "  --program-dir DIR   the program folder (default: the folder of this executable)\n"
     "  --maintenance       offer the maintenance command that adds the non-deviant test client\n"
-    "  --set-secret-code   set a new Secret Code from this terminal, then end\n";
+    "  --set-secret-code   set a new Secret Code from this terminal, then end\n"
+    "  --help              show this text\n"
+    "  --version           show the version\n";
 
 // Our own options; Qt's (-platform and the like) are left for QApplication to take.
 CommandLine parse(int argc, char** argv) {
@@ -58,6 +62,8 @@ CommandLine parse(int argc, char** argv) {
             cl.setSecretCode = true;
         } else if (arg == "--help" || arg == "-h") {
             cl.help = true;
+        } else if (arg == "--version") {
+            cl.version = true;
         }
     }
     return cl;
@@ -66,7 +72,7 @@ CommandLine parse(int argc, char** argv) {
 bool isOurs(const QString& arg) {
     return arg == QLatin1String("--maintenance") || arg == QLatin1String("--set-secret-code") ||
            arg == QLatin1String("--help") || arg == QLatin1String("-h") ||
-           arg.startsWith(QLatin1String("--program-dir"));
+           arg == QLatin1String("--version") || arg.startsWith(QLatin1String("--program-dir"));
 }
 
 long residentKilobytes() {
@@ -89,6 +95,10 @@ int main(int argc, char** argv) {
     const CommandLine cl = parse(argc, argv);
     if (cl.help) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("qvoj %s\n", qvoj::kProgramVersion);
         return 0;
     }
     if (!cl.error.empty()) {

@@ -2,10 +2,12 @@
 // without a display, for staff and scripts. The scoring and the report are the program's
 // own; this file only reads the command line and routes the output.
 #include "core/clients/ClientFile.h"
+#include "core/scoring/CsvExport.h"
 #include "core/scoring/ScoreAndReport.h"
 #include "core/scoring/ScoringError.h"
 #include "core/shell/SafeWrite.h"
 #include "core/shell/Text.h"
+#include "core/shell/Version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -45,7 +47,14 @@ Scores QVO-J clients and writes their reports, or their scores, without a displa
                       "RiskRange": "LOW", "CourtFloorFlag": 0}, ...]}
                      with the six scales in scale order; RiskRange is LOW, MEDIUM,
                      PROBLEM or MAXIMUM; names are UTF-8
+  --csv              instead of the report, the scores for a spreadsheet: a header
+                     row, then one row per client (number, ID, test date, sex,
+                     ethnicity, education, age, the ten court counts, valid, and
+                     each scale's raw score, percentile and range); UTF-8 with a
+                     byte order mark, CR LF line ends, standard output by default
+  --with-names       with --csv: add the clients' names (a deleted name stays empty)
   --help             show this text
+  --version          show the version
 
 Exit status: 0 success; 1 a data error (a missing or malformed client file, table or
 text file; one line on standard error names the file and what is wrong); 2 bad usage.
@@ -58,6 +67,8 @@ struct Options {
     bool all = false;
     bool summary = false;
     bool scores = false;
+    bool csv = false;
+    bool withNames = false;
     std::optional<std::string> output;
 };
 
@@ -92,12 +103,20 @@ Options parseArguments(int argc, char** argv) {
             o.summary = true;
         } else if (arg == "--scores") {
             o.scores = true;
+        } else if (arg == "--csv") {
+            o.csv = true;
+        } else if (arg == "--with-names") {
+            o.withNames = true;
         } else if (arg == "--output") {
             o.output = value();
         } else {
             throw UsageError{"unknown argument \"" + arg + "\""};
         }
     }
+    if (o.csv && o.scores)
+        throw UsageError{"give either --csv or --scores"};
+    if (o.withNames && !o.csv)
+        throw UsageError{"--with-names goes with --csv"};
     if (!o.dataDir)
         throw UsageError{"--data DIR is required"};
     if (o.all == o.client.has_value())
@@ -182,7 +201,9 @@ int run(const Options& o) {
 
     const ScoringData data = LoadScoringTables(state.paths, *state.files);
     std::string out;
-    for (std::size_t i = 0; i < clients.size(); ++i) {
+    if (o.csv)
+        out = ScoresCsv(state, clients, data.tables, CsvOptions{.withNames = o.withNames});
+    for (std::size_t i = 0; i < clients.size() && !o.csv; ++i) {
         const ScoredClient c = ScoreSlot(state, clients[i], data.tables);
         if (o.scores) {
             out += scoresLine(c);
@@ -195,7 +216,7 @@ int run(const Options& o) {
     }
 
     const std::string target =
-        o.output ? *o.output : (o.scores ? std::string("-") : state.paths.reportFile());
+        o.output ? *o.output : (o.scores || o.csv ? std::string("-") : state.paths.reportFile());
     if (target == "-") {
         if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() ||
             std::fflush(stdout) != 0) {
@@ -218,6 +239,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kHelp, stdout);
+            return kExitOk;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("qvoj-report %s\n", kProgramVersion);
             return kExitOk;
         }
     Options options;

@@ -40,7 +40,7 @@ public:
 private:
     void refuse(const std::string& p) const {
         if (writeProtected)
-            throw failedFileOperation("Cannot write", p, EACCES);
+            throw failedFileOperation("Cannot write", p, EROFS);
     }
 };
 

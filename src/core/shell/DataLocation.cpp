@@ -18,7 +18,10 @@ constexpr const char* kWriteTestName = "checkWriteTest";
 // be unprotected and retried.
 constexpr std::array kCannotRead = {ENOENT, ENOTDIR,   EIO,   ENAMETOOLONG, ENXIO,
                                     ENODEV, ENOMEDIUM, ELOOP, EINVAL};
-constexpr std::array kWriteProtected = {EACCES, EPERM, EROFS};
+// A read-only medium is the write-protected disk the user can unprotect and retry; a folder the
+// user has no rights to is not, and retrying it would never succeed.
+constexpr std::array kWriteProtected = {EROFS};
+constexpr std::array kNoPermission = {EACCES, EPERM};
 
 template <std::size_t N> bool among(int code, const std::array<int, N>& codes) {
     for (int c : codes)
@@ -40,6 +43,8 @@ LocationError classify(const FileError& e) {
         kind = LocationFailure::CannotRead;
     else if (among(code, kWriteProtected))
         kind = LocationFailure::WriteProtected;
+    else if (among(code, kNoPermission))
+        kind = LocationFailure::NoPermission;
     return {kind, code, shown(e.what())};
 }
 
@@ -156,12 +161,19 @@ void remember(SettingsFile& settings, DataLocationUi& ui, const std::string& loc
                    why);
 }
 
+// How a location is named in the "No test information" question: a drive designator ("a:")
+// in upper case as it always was, a folder as the file system spells it.
+std::string shownDrive(const std::string& location) {
+    const bool designator = location.size() == 2 && location[1] == ':';
+    return shown(designator ? upperAscii(location) : location);
+}
+
 // The dialogue of ChooseDataLocation. `first`, when given, is tried before the drive dialog
 // is shown; it is a known location, never given a new client file.
 ChooseResult runDialogue(ProgramState& state, SettingsFile& settings, DataLocationUi& ui,
                          std::optional<std::string> first) {
     auto tryAnother = [&ui](const std::string& drive) {
-        return ui.askYesNo("No test information found on drive " + shown(upperAscii(drive)) +
+        return ui.askYesNo("No test information found on drive " + shownDrive(drive) +
                            ", would you like to try another drive?");
     };
     // The drive the last "No test information" question named: leaving the drive dialog
@@ -220,6 +232,12 @@ ChooseResult runDialogue(ProgramState& state, SettingsFile& settings, DataLocati
             if (!tryAnother(candidate))
                 return ChooseResult::EndProgram;
             break; // pick again, now through the drive dialog
+        case LocationFailure::NoPermission:
+            if (!ui.askYesNo("This program has no permission to read and write the folder " +
+                             shown(candidate) + ".\n\nWould you like to choose another folder?"))
+                return error->adopted ? ChooseResult::AdoptedUnremembered : ChooseResult::Returned;
+            missing.reset(); // leaving the drive dialog now asks nothing more
+            break;
         case LocationFailure::Refused:
             ui.showMessage(error->description);
             return ChooseResult::Returned;

@@ -13,14 +13,15 @@ namespace qvoj {
 enum class LocationFailure {
     CannotRead,     // the location cannot be found or read
     NoClientFile,   // the folder is there but holds no client file
-    WriteProtected, // permission denied / read-only medium
+    WriteProtected, // a read-only medium (the write-protected disk)
+    NoPermission,   // the user may not read or write the folder or its client file
     Refused,        // the client file cannot be used as it is (message says why)
     Other,          // anything else: code and the platform's description
 };
 
 struct LocationError {
     LocationFailure kind;
-    int code = 0;            // errno for CannotRead, WriteProtected and Other
+    int code = 0;            // errno for CannotRead, WriteProtected, NoPermission and Other
     std::string description; // the failed operation and file with the platform's description
                              // ("Cannot write <path>: No space left on device"), or the
                              // refusal's message (single-byte text, ready to be shown)

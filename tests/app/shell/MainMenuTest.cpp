@@ -192,8 +192,8 @@ private slots:
         QCOMPARE(p.prompts.shown.size(), 1);
         // The number, the operation and the file, as the user sees them.
         QCOMPARE(p.prompts.shown[0].text,
-                 QStringLiteral("Error %1:Cannot write %2/DATA401.QVJ: Permission denied")
-                     .arg(EACCES)
+                 QStringLiteral("Error %1:Cannot write %2/DATA401.QVJ: Read-only file system")
+                     .arg(EROFS)
                      .arg(QString::fromStdString(p.dataDir.path())));
         QCOMPARE(p.state.ClientCount, 2);
         QCOMPARE(p.lines().size(), 2);

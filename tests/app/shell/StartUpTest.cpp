@@ -92,7 +92,7 @@ private slots:
         QVERIFY(p.start(MainMenuOptions{false, 5, false}));
         QCOMPARE(
             p.prompts.texts(),
-            (QStringList{notFound("A:"), notFound(QString::fromStdString(missing).toUpper())}));
+            (QStringList{notFound("A:"), notFound(QString::fromStdString(missing))}));
         QCOMPARE(p.driveShown, 2);
         QCOMPARE(remembered(p), std::optional(p.dataDir.path()));
         QCOMPARE(p.lines().size(), 1);
@@ -174,7 +174,7 @@ private slots:
         QVERIFY(!q.start(MainMenuOptions{false, 5, false}));
         QCOMPARE(q.driveShown, 1);
         QCOMPARE(q.prompts.texts(),
-                 (QStringList{notFound(gone.toUpper()), notFound(gone.toUpper())}));
+                 (QStringList{notFound(gone), notFound(gone)}));
     }
 };
 

@@ -1,5 +1,6 @@
 // qvoj-report as staff and scripts use it: exit codes, messages, reports and JSON scores.
 #include "core/scoring/ReportWriter.h"
+#include "core/shell/Version.h"
 #include "support/ReadOnlyMount.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
@@ -173,6 +174,31 @@ TEST_F(ReportCli, NamesInJsonAreUtf8AndEscaped) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string expected = "{\"client\": 1, \"name\": \"Ann \\\"Jo\\\" \\\\ Caf\xc3\xa9\", ";
     EXPECT_EQ(tmp.read("scores.json").substr(0, expected.size()), expected);
+}
+
+TEST_F(ReportCli, CsvGoesToStandardOutputWithNamesOnlyWhenAskedFor) {
+    const ToolRun plain = run(caseArgs + "--all --csv");
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out.substr(0, 10), "\xEF\xBB\xBF"
+                                       "Client,");
+    EXPECT_EQ(std::count(plain.out.begin(), plain.out.end(), '\n'), 7);
+    EXPECT_EQ(plain.out.find("Xfjmvfk"), std::string::npos);
+
+    const ToolRun named = run(caseArgs + "--client 1 --csv --with-names");
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_NE(named.out.find("\r\n1,Xfjmvfk Rfupl Vfoquekb Tt,212-56-9378,"), std::string::npos);
+
+    for (const char* args : {"--all --with-names", "--all --csv --scores"}) {
+        const ToolRun r = run(caseArgs + args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+    }
+}
+
+TEST_F(ReportCli, VersionIsTheProjects) {
+    const ToolRun r = run("--version");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "qvoj-report " + std::string(kProgramVersion) + "\n");
 }
 
 } // namespace

@@ -94,15 +94,9 @@ std::string newFileQuestion(const std::string& folder) {
            ".\n\nMake a new, empty client file there?";
 }
 
-std::string notFound(const std::string& upperFolder) {
-    return "yesno:No test information found on drive " + upperFolder +
+std::string notFound(const std::string& drive) {
+    return "yesno:No test information found on drive " + drive +
            ", would you like to try another drive?";
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 TEST(ChooseDataLocation, FirstStartTriesDriveAThenTheChosenFolder) {
@@ -157,14 +151,15 @@ TEST(ChooseDataLocation, FromTheMenuTheDriveDialogComesFirst) {
     EXPECT_EQ(GetINIFilePath(f.settings), f.data.path());
 }
 
-TEST(ChooseDataLocation, MissingFolderNamesItInUpperCaseAndAsksAgain) {
+TEST(ChooseDataLocation, MissingFolderIsNamedAsSpeltAndAskedAgain) {
     Fixture f;
     const std::string gone = f.data.path() + "/usb/caf\xC3\xA9"; // a UTF-8 folder name
     f.ui.drives = {gone, ""};
     f.ui.answers = {true, false};
 
     EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::EndProgram);
-    const std::string upper = qvoj::upper(f.data.path()) + "/USB/CAF\xE9"; // single-byte text
+    // As the file system spells it (single-byte text); only a drive letter is upper-cased.
+    const std::string upper = f.data.path() + "/usb/caf\xE9";
     EXPECT_EQ(f.ui.log, (std::vector<std::string>{
                             "drive?",
                             "yesno:No test information found on drive " + upper +
@@ -187,6 +182,33 @@ TEST(ChooseDataLocation, DriveDialogLeftWithoutAChoiceFromTheMenuChangesNothing)
     EXPECT_EQ(f.state.ClientCount, 2);
 }
 
+TEST(ChooseDataLocation, AFolderWithoutPermissionOffersAnotherFolder) {
+    Fixture f;
+    TempDir other;
+    other.write("DATA401.QVJ", records(2));
+    f.data.write("DATA401.QVJ", records(1));
+    f.fs.fail(Op::ReadRegular, EACCES, 1);
+    f.ui.drives = {f.data.path(), other.path()};
+    f.ui.answers = {true};
+
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Opened);
+    EXPECT_EQ(f.ui.log, (std::vector<std::string>{
+                            "drive?",
+                            "yesno:This program has no permission to read and write the folder " +
+                                f.data.path() + ".\n\nWould you like to choose another folder?",
+                            "drive?"}));
+    EXPECT_EQ(f.state.DataPath, other.path());
+
+    // No: nothing more is asked, and the program goes on with what it had.
+    Fixture g;
+    g.data.write("DATA401.QVJ", records(1));
+    g.fs.fail(Op::ReadRegular, EACCES, 1);
+    g.ui.drives = {g.data.path()};
+    g.ui.answers = {false};
+    EXPECT_EQ(ChooseDataLocation(g.state, g.settings, g.ui, false), ChooseResult::Returned);
+    EXPECT_EQ(g.ui.log.size(), 2u);
+}
+
 TEST(ChooseDataLocation, WriteProtectedRetriesTheSameFolderOnOk) {
     Fixture f;
     f.data.write("DATA401.QVJ", records(1));
@@ -204,7 +226,7 @@ TEST(ChooseDataLocation, WriteProtectedRetriesTheSameFolderOnOk) {
 TEST(ChooseDataLocation, WriteProtectedCancelKeepsTheLoadedFolderButForgetsIt) {
     Fixture f;
     f.data.write("DATA401.QVJ", records(3));
-    f.fs.fail(Op::CreateUnique, EACCES);
+    f.fs.fail(Op::CreateUnique, EROFS);
     f.ui.drives = {f.data.path()};
     f.ui.answers = {true, false};
 
@@ -260,10 +282,10 @@ TEST(OpenDataLocation, FailuresAreToldApartByKind) {
         int err;
         LocationFailure kind;
     } cases[] = {
-        {ENOENT, LocationFailure::CannotRead},     {ENOTDIR, LocationFailure::CannotRead},
-        {EIO, LocationFailure::CannotRead},        {ENOMEDIUM, LocationFailure::CannotRead},
-        {EACCES, LocationFailure::WriteProtected}, {EPERM, LocationFailure::WriteProtected},
-        {EROFS, LocationFailure::WriteProtected},  {ENOSPC, LocationFailure::Other},
+        {ENOENT, LocationFailure::CannotRead},    {ENOTDIR, LocationFailure::CannotRead},
+        {EIO, LocationFailure::CannotRead},       {ENOMEDIUM, LocationFailure::CannotRead},
+        {EACCES, LocationFailure::NoPermission},  {EPERM, LocationFailure::NoPermission},
+        {EROFS, LocationFailure::WriteProtected}, {ENOSPC, LocationFailure::Other},
         {EMFILE, LocationFailure::Other},
     };
     for (const auto& c : cases) {
@@ -305,7 +327,7 @@ TEST(ChooseDataLocation, ARememberedFolderWithoutClientFileIsNotGivenOne) {
     WriteINIFilePath(f.settings, f.data.path());
     f.ui.answers = {false};
     EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, true), ChooseResult::EndProgram);
-    EXPECT_EQ(f.ui.log, std::vector<std::string>{notFound(upper(f.data.path()))});
+    EXPECT_EQ(f.ui.log, std::vector<std::string>{notFound(f.data.path())});
     EXPECT_TRUE(std::filesystem::is_empty(f.data.path()));
 }
 
@@ -315,7 +337,7 @@ TEST(ChooseDataLocation, AChosenFolderGetsNoClientFileWithoutYes) {
     f.ui.answers = {false, false};
     EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::EndProgram);
     EXPECT_EQ(f.ui.log, (std::vector<std::string>{"drive?", newFileQuestion(f.data.path()),
-                                                  notFound(upper(f.data.path()))}));
+                                                  notFound(f.data.path())}));
     EXPECT_TRUE(std::filesystem::is_empty(f.data.path()));
     EXPECT_FALSE(f.remembered());
 }
