@@ -107,8 +107,15 @@ bool offer(const ProgramServices& s, QWidget* menu, const std::string& path) {
 } // namespace
 
 bool OfferInterruptedTests(const ProgramServices& services, QWidget* menu) {
+    std::vector<std::string> files;
+    try {
+        files = FindRecoveryFiles(*services.state);
+    } catch (const FileError& e) {
+        reportFailure(*services.prompts, e);
+        return false;
+    }
     bool changed = false;
-    for (const std::string& path : FindRecoveryFiles(*services.state))
+    for (const std::string& path : files)
         changed = offer(services, menu, path) || changed;
     return changed;
 }

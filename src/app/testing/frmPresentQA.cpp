@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -233,8 +234,13 @@ bool frmPresentQA::load() {
                          QMessageBox::Ok);
         return false;
     }
-    if (!resumed_)
-        recoveryFile_ = NewRecoveryFilePath(state());
+    if (!resumed_) {
+        try {
+            recoveryFile_ = NewRecoveryFilePath(state());
+        } catch (const FileError&) {
+            // The test runs without a recovery file rather than not at all.
+        }
+    }
     return true;
 }
 
@@ -268,10 +274,11 @@ void frmPresentQA::PlaySound(const std::string& name) {
     StopSound();
     if (name.empty())
         return;
-    const std::string path = soundFolder_ + trimBlanks(name);
-    if (!state().files->exists(path))
+    // A file that is not there (or cannot be looked at) is passed over in silence.
+    const QString path = QFile::decodeName((soundFolder_ + trimBlanks(name)).c_str());
+    if (!QFileInfo(path).isFile())
         return;
-    sound_->play(QFile::decodeName(path.c_str()));
+    sound_->play(path);
 }
 
 void frmPresentQA::StopSound() {
@@ -531,10 +538,11 @@ void frmPresentQA::saveRecovery() {
 }
 
 void frmPresentQA::removeRecovery() {
-    if (recoveryFile_.empty() || !state().files->exists(recoveryFile_))
+    if (recoveryFile_.empty())
         return;
     try {
-        state().files->removeFile(recoveryFile_);
+        if (state().files->exists(recoveryFile_))
+            state().files->removeFile(recoveryFile_);
     } catch (const FileError&) {
         // A file left behind is recognised at the next start as already stored, or offered.
     }

@@ -5,6 +5,7 @@
 #include "core/shell/SafeWrite.h"
 #include "core/shell/Text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -132,9 +133,10 @@ std::vector<std::string> FindRecoveryFiles(const ProgramState& state) {
     std::vector<std::string> found;
     if (state.ClientFilePath.empty())
         return found;
+    const std::vector<std::string> names = state.files->listFolder(folderOf(state.ClientFilePath));
     for (int n = 1; n <= kMaxRecoveryFiles; ++n) {
         std::string path = RecoveryFilePath(state, n);
-        if (state.files->exists(path))
+        if (std::find(names.begin(), names.end(), nameOf(path)) != names.end())
             found.push_back(std::move(path));
     }
     return found;
@@ -143,9 +145,10 @@ std::vector<std::string> FindRecoveryFiles(const ProgramState& state) {
 std::string NewRecoveryFilePath(const ProgramState& state) {
     if (state.ClientFilePath.empty())
         return {};
+    const std::vector<std::string> taken = FindRecoveryFiles(state);
     for (int n = 1; n <= kMaxRecoveryFiles; ++n) {
         std::string path = RecoveryFilePath(state, n);
-        if (!state.files->exists(path))
+        if (std::find(taken.begin(), taken.end(), path) == taken.end())
             return path;
     }
     return {};

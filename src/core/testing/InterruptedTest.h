@@ -43,10 +43,11 @@ InterruptedTest DecodeInterruptedTest(std::string_view bytes, const std::string&
 
 // Recovery file `number` (1..99) beside the client file.
 std::string RecoveryFilePath(const ProgramState& state, int number);
-// The recovery files that exist beside the client file, in number order.
+// The recovery files that exist beside the client file, in number order. Throws FileError
+// when the folder cannot be listed.
 std::vector<std::string> FindRecoveryFiles(const ProgramState& state);
 // The first recovery file name not in use; empty when there is no data location or all 99
-// are in use (the test then runs without one).
+// are in use (the test then runs without one). Throws FileError as above.
 std::string NewRecoveryFilePath(const ProgramState& state);
 
 // Reads a recovery file. Throws InterruptedTestError, or FileError when it cannot be read.
