@@ -1,5 +1,7 @@
 #include "app/ProgramScreens.h"
 
+#include "app/clients/frmClientInfo.h"
+#include "app/clients/frmCourtHistory.h"
 #include "app/shell/DataLocationPrompts.h"
 #include "app/shell/Screens.h"
 #include "app/shell/frmAbout.h"
@@ -24,6 +26,14 @@ void registerProgramScreens(const ProgramServices& services) {
         PresentTest(*services.state, *services.prompts, services.sound, parent);
     });
     ProgramState* state = services.state;
+    screens.registerScreen(ScreenId::ClientInfo, [state, prompts](QWidget* parent) {
+        frmClientInfo screen(*state, *prompts, parent);
+        screen.run();
+    });
+    screens.registerScreen(ScreenId::CourtHistory, [state, prompts](QWidget* parent) {
+        frmCourtHistory screen(*state, *prompts, parent);
+        screen.run();
+    });
     screens.setDataLocationUi([prompts, state](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
         return std::make_unique<DataLocationPrompts>(
             *prompts, parent, DataLocationPrompts::DriveDialog{}, frmDriveSelect::PlaceSource{},

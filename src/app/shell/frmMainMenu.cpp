@@ -7,8 +7,10 @@
 #include "app/shell/ReportFailure.h"
 #include "app/shell/ScreenBody.h"
 #include "app/shell/Screens.h"
+#include "app/shell/TextBridge.h"
 #include "app/shell/frmAbout.h"
 #include "core/clients/ClientFile.h"
+#include "core/clients/EditFlow.h"
 #include "core/shell/DataLocation.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/SafeWrite.h"
@@ -279,6 +281,11 @@ void frmMainMenu::EnableEditChoice() {
 void frmMainMenu::choiceAction(int index) {
     switch (index) {
     case 0:
+        if (const std::optional<std::string> refusal = EditRefusal(state_)) {
+            prompts_.message(Prompts::Icon::Warning, kProgramTitle, toQString(*refusal),
+                             QMessageBox::Ok);
+            break;
+        }
         state_.EditMode = true;
         state_.ScanEditMode = false;
         state_.RefreshNames = false;

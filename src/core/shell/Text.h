@@ -15,6 +15,9 @@ std::string toSingleByte(std::string_view utf8);
 // C1 control characters of the same value, so the conversion never loses a byte.
 std::string fromSingleByte(std::string_view bytes);
 
+// True when the character has a Windows-1252 byte, so it can be stored as typed.
+bool hasSingleByteForm(char32_t codePoint);
+
 // Small helpers shared by the record, settings and report code.
 std::string trimBlanks(std::string_view s);                  // leading and trailing blanks
 std::string padRight(std::string_view s, std::size_t width); // cut to width, then blank-filled

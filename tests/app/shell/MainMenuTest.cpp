@@ -339,6 +339,7 @@ private slots:
     void choicesWithoutTheirScreenSayItPlainly() {
         Program p(clientNames(1));
         QVERIFY(p.start());
+        p.screens.registerScreen(ScreenId::ClientInfo, {}); // as if this version had none
         p.choice(0)->setEnabled(true);
         p.choice(0)->click();
         p.choice(1)->click();
