@@ -7,6 +7,8 @@ packages=(
   build-essential cmake pkg-config
   libsqlite3-dev libsodium-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  pulseaudio pulseaudio-utils espeak-ng
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth

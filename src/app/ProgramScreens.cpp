@@ -8,6 +8,8 @@
 #include "app/shell/DataLocationPrompts.h"
 #include "app/shell/Screens.h"
 #include "app/shell/frmAbout.h"
+#include "app/testing/InterruptedTestOffer.h"
+#include "app/testing/frmPresentQA.h"
 #include "core/shell/ProgramState.h"
 
 #include <QFile>
@@ -35,6 +37,9 @@ void registerProgramScreens(const ProgramServices& services) {
     screens.registerScreen(ScreenId::PrintSelected, [services, reportOptions](QWidget* parent) {
         frmPrintSelected(services, *reportOptions, parent).run();
     });
+    screens.registerScreen(ScreenId::PresentQA, [services](QWidget* parent) {
+        PresentTest(*services.state, *services.prompts, services.sound, parent);
+    });
     ProgramState* state = services.state;
     screens.registerScreen(ScreenId::ClientInfo, [state, prompts](QWidget* parent) {
         frmClientInfo screen(*state, *prompts, parent);
@@ -49,6 +54,8 @@ void registerProgramScreens(const ProgramServices& services) {
             *prompts, parent, DataLocationPrompts::DriveDialog{}, frmDriveSelect::PlaceSource{},
             [state] { return QFile::decodeName(QByteArray::fromStdString(state->DataPath)); });
     });
+    screens.setAfterStartUp(
+        [services](QWidget* menu) { return OfferInterruptedTests(services, menu); });
 }
 
 } // namespace qvoj

@@ -9,6 +9,7 @@
 #include "app/shell/SetSecretCode.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/frmMainMenu.h"
+#include "app/testing/QtSoundPlayer.h"
 #include "core/shell/ProgramPaths.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/Settings.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
     qvoj::SettingsFile settings(paths.settingsFile());
     qvoj::MessageBoxPrompts prompts;
     qvoj::Screens screens(state, prompts);
+    qvoj::QtSoundPlayer sound;
     qvoj::ProgramServices services;
     services.state = &state;
     services.settings = &settings;
@@ -144,6 +146,7 @@ int main(int argc, char** argv) {
     qvoj::CupsPrinter printer;
     services.printer = &printer;
     services.rawPrinter = &printer;
+    services.sound = &sound;
     qvoj::registerProgramScreens(services);
     qvoj::MainMenuOptions options;
     options.maintenance = cl.maintenance;
