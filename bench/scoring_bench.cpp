@@ -3,6 +3,7 @@
 // a file of the report's size. Run: build/bench/scoring_bench
 #include "core/clients/ClientFile.h"
 #include "core/scoring/ScoreAndReport.h"
+#include "core/shell/SafeWrite.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -39,7 +40,7 @@ void BM_ScoreAndReport(benchmark::State& st) {
 BENCHMARK(BM_ScoreAndReport)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same files read, a file of the report's size written in place, or (with
-// the argument 1) through a temporary file renamed over the old one, as the run does.
+// the argument 1) saved as the run saves it (a new temporary file renamed over the old one).
 void BM_FloorReadInputsWriteReportSize(benchmark::State& st) {
     Setup s;
     ScoreAndReport(s.state);
@@ -55,11 +56,13 @@ void BM_FloorReadInputsWriteReportSize(benchmark::State& st) {
         std::size_t total = 0;
         for (const std::string& path : inputs)
             total += fs.readAll(path).size();
+        const std::string bytes(reportSize, 'x');
         if (replace) {
-            fs.writeFile(out + ".part", std::string(reportSize, 'x'));
-            fs.renameFile(out + ".part", out);
+            ReplaceFile(fs, out, bytes, {}, Durability::Unsynced);
         } else {
-            fs.writeFile(out, std::string(reportSize, 'x'));
+            OpenFile f = fs.openForWriting(out);
+            fs.write(f, bytes);
+            fs.close(f);
         }
         benchmark::DoNotOptimize(total);
     }

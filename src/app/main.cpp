@@ -1,6 +1,7 @@
 // qvoj: the desktop program. Builds the program state, makes sure only one copy runs per
 // program folder, and hands over to the main menu, whose load step is the start-up.
 #include "app/ProgramScreens.h"
+#include "app/scoring/CupsPrinter.h"
 #include "app/shell/Application.h"
 #include "app/shell/Module1.h"
 #include "app/shell/Prompts.h"
@@ -8,9 +9,11 @@
 #include "app/shell/SetSecretCode.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/frmMainMenu.h"
+#include "app/testing/QtSoundPlayer.h"
 #include "core/shell/ProgramPaths.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/Settings.h"
+#include "core/shell/Version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +30,7 @@ struct CommandLine {
     bool maintenance = false;
     bool setSecretCode = false;
     bool help = false;
+    bool version = false;
     std::string error;
 };
 
@@ -36,7 +40,9 @@ const char* const kUsage =
     "\n"
     "  --program-dir DIR   the program folder (default: the folder of this executable)\n"
     "  --maintenance       offer the maintenance command that adds the non-deviant test client\n"
-    "  --set-secret-code   set a new Secret Code from this terminal, then end\n";
+    "  --set-secret-code   set a new Secret Code from this terminal, then end\n"
+    "  --help              show this text\n"
+    "  --version           show the version\n";
 
 // Our own options; Qt's (-platform and the like) are left for QApplication to take.
 CommandLine parse(int argc, char** argv) {
@@ -57,6 +63,8 @@ CommandLine parse(int argc, char** argv) {
             cl.setSecretCode = true;
         } else if (arg == "--help" || arg == "-h") {
             cl.help = true;
+        } else if (arg == "--version") {
+            cl.version = true;
         }
     }
     return cl;
@@ -65,7 +73,7 @@ CommandLine parse(int argc, char** argv) {
 bool isOurs(const QString& arg) {
     return arg == QLatin1String("--maintenance") || arg == QLatin1String("--set-secret-code") ||
            arg == QLatin1String("--help") || arg == QLatin1String("-h") ||
-           arg.startsWith(QLatin1String("--program-dir"));
+           arg == QLatin1String("--version") || arg.startsWith(QLatin1String("--program-dir"));
 }
 
 long residentKilobytes() {
@@ -88,6 +96,10 @@ int main(int argc, char** argv) {
     const CommandLine cl = parse(argc, argv);
     if (cl.help) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("qvoj %s\n", qvoj::kProgramVersion);
         return 0;
     }
     if (!cl.error.empty()) {
@@ -125,11 +137,16 @@ int main(int argc, char** argv) {
     qvoj::SettingsFile settings(paths.settingsFile());
     qvoj::MessageBoxPrompts prompts;
     qvoj::Screens screens(state, prompts);
+    qvoj::QtSoundPlayer sound;
     qvoj::ProgramServices services;
     services.state = &state;
     services.settings = &settings;
     services.prompts = &prompts;
     services.screens = &screens;
+    qvoj::CupsPrinter printer;
+    services.printer = &printer;
+    services.rawPrinter = &printer;
+    services.sound = &sound;
     qvoj::registerProgramScreens(services);
     qvoj::MainMenuOptions options;
     options.maintenance = cl.maintenance;

@@ -1,10 +1,14 @@
 // qvoj-report: scores clients of a data location and writes their reports (or their scores)
 // without a display, for staff and scripts. The scoring and the report are the program's
 // own; this file only reads the command line and routes the output.
+#include "cli/ReportPdf.h"
 #include "core/clients/ClientFile.h"
+#include "core/scoring/CsvExport.h"
 #include "core/scoring/ScoreAndReport.h"
 #include "core/scoring/ScoringError.h"
+#include "core/shell/SafeWrite.h"
 #include "core/shell/Text.h"
+#include "core/shell/Version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +38,11 @@ Scores QVO-J clients and writes their reports, or their scores, without a displa
                      --scores). With --all the reports follow one another, each
                      starting on a new page. The report is single-byte text
                      (Windows-1252) with CR LF line ends and form-feed page breaks.
+                     A plain file is replaced whole only once the report is complete
+                     (new files are readable by their owner only); a link, a pipe or
+                     a device is written to directly.
+  --pdf FILE         write the report as a PDF, its pages as the program prints
+                     them, instead of REPORT.PRN (no display needed)
   --scores           instead of the report, one JSON object per client per line:
                      {"client": N, "name": "...", "valid": true|false,
                       "scales": [{"scale": "TRUTHFULNESS", "RawScore": 0,
@@ -41,7 +50,14 @@ Scores QVO-J clients and writes their reports, or their scores, without a displa
                       "RiskRange": "LOW", "CourtFloorFlag": 0}, ...]}
                      with the six scales in scale order; RiskRange is LOW, MEDIUM,
                      PROBLEM or MAXIMUM; names are UTF-8
+  --csv              instead of the report, the scores for a spreadsheet: a header
+                     row, then one row per client (number, ID, test date, sex,
+                     ethnicity, education, age, the ten court counts, valid, and
+                     each scale's raw score, percentile and range); UTF-8 with a
+                     byte order mark, CR LF line ends, standard output by default
+  --with-names       with --csv: add the clients' names (a deleted name stays empty)
   --help             show this text
+  --version          show the version
 
 Exit status: 0 success; 1 a data error (a missing or malformed client file, table or
 text file; one line on standard error names the file and what is wrong); 2 bad usage.
@@ -61,7 +77,10 @@ struct Options {
     bool all = false;
     bool summary = false;
     bool scores = false;
+    bool csv = false;
+    bool withNames = false;
     std::optional<std::string> output;
+    std::optional<std::string> pdf;
 };
 
 struct UsageError {
@@ -95,16 +114,28 @@ Options parseArguments(int argc, char** argv) {
             o.summary = true;
         } else if (arg == "--scores") {
             o.scores = true;
+        } else if (arg == "--csv") {
+            o.csv = true;
+        } else if (arg == "--with-names") {
+            o.withNames = true;
         } else if (arg == "--output") {
             o.output = value();
+        } else if (arg == "--pdf") {
+            o.pdf = value();
         } else {
             throw UsageError{"unknown argument \"" + arg + "\""};
         }
     }
+    if (o.csv && o.scores)
+        throw UsageError{"give either --csv or --scores"};
+    if (o.withNames && !o.csv)
+        throw UsageError{"--with-names goes with --csv"};
     if (!o.dataDir)
         throw UsageError{"--data DIR is required"};
     if (o.all == o.client.has_value())
         throw UsageError{"give either --client N or --all"};
+    if (o.pdf && (o.scores || o.csv || o.output))
+        throw UsageError{"--pdf cannot go with --scores, --csv or --output"};
     return o;
 }
 
@@ -154,13 +185,14 @@ int run(const Options& o) {
     ProgramState state(o.programDir ? ProgramPaths(*o.programDir)
                                     : ProgramPaths::forExecutableDir(executableDir()));
     state.DataPath = *o.dataDir;
-    state.ClientFilePath = *o.dataDir + "/" + kClientFileName;
+    state.ClientFilePath = FindClientFile(*state.files, *o.dataDir);
     // A report run only reads: a missing client file is an error here, not a new, empty file.
     if (!state.files->exists(state.ClientFilePath)) {
         complain(state.ClientFilePath + ": no client file there");
         return kExitDataError;
     }
-    LoadClientFile(state);
+    if (const std::string notice = LoadClientFile(state); !notice.empty())
+        complain(notice);
 
     std::vector<int> clients;
     if (o.all) {
@@ -182,7 +214,9 @@ int run(const Options& o) {
 
     const ScoringData data = LoadScoringTables(state.paths, *state.files);
     std::string out;
-    for (std::size_t i = 0; i < clients.size(); ++i) {
+    if (o.csv)
+        out = ScoresCsv(state, clients, data.tables, CsvOptions{.withNames = o.withNames});
+    for (std::size_t i = 0; i < clients.size() && !o.csv; ++i) {
         const ScoredClient c = ScoreSlot(state, clients[i], data.tables);
         if (o.scores) {
             out += scoresLine(c);
@@ -194,14 +228,21 @@ int run(const Options& o) {
         }
     }
 
+    if (o.pdf) {
+        WriteReportPdf(out, "QVO-J report", *o.pdf);
+        return kExitOk;
+    }
     const std::string target =
-        o.output ? *o.output : (o.scores ? std::string("-") : state.paths.reportFile());
+        o.output ? *o.output : (o.scores || o.csv ? std::string("-") : state.paths.reportFile());
     if (target == "-") {
         if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() ||
             std::fflush(stdout) != 0) {
             complain(std::string("cannot write to standard output: ") + std::strerror(errno));
             return kExitDataError;
         }
+    } else if (o.output) {
+        // The user named it: a pipe, a device or a link there gets the bytes, not a new file.
+        WriteToTarget(*state.files, target, out);
     } else {
         WriteFileAtomically(*state.files, target, out);
     }
@@ -214,6 +255,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kHelp, stdout);
+            return kExitOk;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("qvoj-report %s\n", kProgramVersion);
             return kExitOk;
         }
     Options options;

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Example& example = fuzz::example();
     const std::string path = fuzz::scratchDir() + "/DATA401.QVJ";
     const std::string bytes = fuzz::asString(data, size);
-    systemFileSystem().writeFile(path, bytes);
+    fuzz::putFile(path, bytes);
 
     ProgramState state(example.state.paths);
     state.ClientFilePath = path;

@@ -6,11 +6,13 @@
 #include "core/clients/ClientFile.h"
 #include "core/scoring/ScoreAndReport.h"
 #include "core/scoring/ScoringError.h"
+#include "support/ForwardingFileSystem.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,35 +40,36 @@ inline std::string asString(const std::uint8_t* data, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-// The operating system's files, except that reads of chosen paths return chosen bytes.
-class OverlayFileSystem final : public FileSystem {
+// Replaces the file at `path` by `bytes`, as a user's editor or copy would.
+inline void putFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    require(bool(out.flush()), "cannot write " + path);
+}
+
+// The operating system's files, except that chosen paths are plain files of chosen bytes.
+class OverlayFileSystem final : public test::ForwardingFileSystem {
 public:
     std::map<std::string, std::string> contents;
 
-    bool exists(const std::string& path) const override {
-        return contents.count(path) > 0 || real().exists(path);
+    std::optional<FileInfo> status(const std::string& path) const override {
+        const auto it = contents.find(path);
+        if (it == contents.end())
+            return real().status(path);
+        FileInfo info;
+        info.size = it->second.size();
+        return info;
     }
     std::string readAll(const std::string& path) const override {
         const auto it = contents.find(path);
         return it != contents.end() ? it->second : real().readAll(path);
     }
-    std::string readOrCreate(const std::string& path) override { return real().readOrCreate(path); }
-    void writeAt(const std::string& path, std::uint64_t offset, const std::string& bytes) override {
-        real().writeAt(path, offset, bytes);
+    FileContents readRegular(const std::string& path) const override {
+        const auto it = contents.find(path);
+        if (it == contents.end())
+            return real().readRegular(path);
+        return {it->second, *status(path)};
     }
-    void writeFile(const std::string& path, const std::string& bytes) override {
-        real().writeFile(path, bytes);
-    }
-    void appendFile(const std::string& path, const std::string& bytes) override {
-        real().appendFile(path, bytes);
-    }
-    void removeFile(const std::string& path) override { real().removeFile(path); }
-    void renameFile(const std::string& from, const std::string& to) override {
-        real().renameFile(from, to);
-    }
-
-private:
-    static FileSystem& real() { return systemFileSystem(); }
 };
 
 // The worked example's six clients and its program files, held in memory (the paragraph files

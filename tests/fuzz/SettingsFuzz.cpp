@@ -29,11 +29,8 @@ constexpr std::array<Key, 7> kKeys = {{
 
 std::array<std::optional<std::string>, kKeys.size()> allValues(const SettingsFile& s) {
     std::array<std::optional<std::string>, kKeys.size()> out;
-    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+    for (std::size_t i = 0; i < kKeys.size(); ++i)
         out[i] = s.value(kKeys[i].section, kKeys[i].key);
-        fuzz::require(s.readText(kKeys[i].section, kKeys[i].key, "").size() <= 49,
-                      "a text value longer than 49 characters");
-    }
     return out;
 }
 
@@ -52,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file = fuzz::asString(data + 2 + valueSize, size - 2 - valueSize);
 
     const std::string path = fuzz::scratchDir() + "/qvoj.ini";
-    systemFileSystem().writeFile(path, file);
+    fuzz::putFile(path, file);
     SettingsFile settings(path);
     const auto before = allValues(settings);
 

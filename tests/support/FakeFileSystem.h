@@ -1,74 +1,142 @@
 #pragma once
-// The operating system's files, with chosen operations made to fail. Tests run as root, so
-// permissions cannot make a write fail; this is how a full, removed or write-protected disk
-// is played instead.
+// The operating system's files, with chosen steps made to fail, actions run just before a
+// step, and every step recorded in order. Tests run as root, so permissions cannot make a
+// write fail; this is how a full, removed, swapped or write-protected disk, or a sync that
+// fails, is played instead.
 //
 //   FakeFileSystem fs;
-//   fs.fail(FakeFileSystem::Op::WriteAt, ENOSPC);          // every writeAt fails
-//   fs.fail(FakeFileSystem::Op::WriteFile, EROFS, 1);      // only the next writeFile fails
-//   fs.fail(FakeFileSystem::Op::WriteAt, EIO, 1, 2);       // the third writeAt fails
+//   fs.fail(FakeFileSystem::Op::Write, ENOSPC);            // every write fails
+//   fs.fail(FakeFileSystem::Op::CreateUnique, EROFS, 1);   // only the next one fails
+//   fs.fail(FakeFileSystem::Op::Sync, EIO, 1, 2);          // the third sync fails
+//   fs.before(FakeFileSystem::Op::Rename, [&] { ... });     // e.g. swap the disk's file
 //
-// A failing writeFile or appendFile first writes half of its bytes, as a disk that fills up
-// would; a failing writeAt changes nothing, as the real one puts the file back before it
-// reports the failure.
-#include "core/shell/FileSystem.h"
+// A failing write first writes half of its bytes, as a disk that fills up would.
+#include "support/ForwardingFileSystem.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace qvoj::test {
 
-class FakeFileSystem final : public FileSystem {
+class FakeFileSystem final : public ForwardingFileSystem {
 public:
-    enum class Op { Exists, ReadAll, ReadOrCreate, WriteAt, WriteFile, AppendFile, Remove, Rename };
+    enum class Op {
+        Status,
+        ListFolder,
+        ReadAll,
+        ReadRegular,
+        CreateUnique,
+        CreateNew,
+        OpenForWriting,
+        Write,
+        CopyAccess,
+        Sync,
+        Info,
+        Close,
+        Remove,
+        Rename,
+        SyncFolder,
+        Lock,
+    };
+
+    // One step as it was asked for: the file it concerns (for a rename, the new name; `from`
+    // is the old one).
+    struct Call {
+        Op op;
+        std::string path;
+        std::string from;
+    };
 
     // Calls of `op`: the next `skip` succeed, then `times` fail with `err` (-1: all of them).
     void fail(Op op, int err, int times = -1, int skip = 0) { rules_[op] = {err, times, skip}; }
-    void clearFailures() { rules_.clear(); }
+    // Runs `action` before every later call of `op` (and before its failure, if it fails).
+    void before(Op op, std::function<void()> action) { actions_[op] = std::move(action); }
+    void clearFailures() {
+        rules_.clear();
+        actions_.clear();
+    }
     // How many calls of `op` were made, failed ones included.
     int calls(Op op) const {
-        const auto it = calls_.find(op);
-        return it == calls_.end() ? 0 : it->second;
+        int n = 0;
+        for (const Call& c : log_)
+            n += c.op == op;
+        return n;
     }
+    const std::vector<Call>& log() const { return log_; }
+    void clearLog() { log_.clear(); }
 
-    bool exists(const std::string& path) const override {
-        check(Op::Exists, path);
-        return real().exists(path);
+    std::optional<FileInfo> status(const std::string& p) const override {
+        check(Op::Status, p);
+        return real().status(p);
     }
-    std::string readAll(const std::string& path) const override {
-        check(Op::ReadAll, path);
-        return real().readAll(path);
+    std::vector<std::string> listFolder(const std::string& f) const override {
+        check(Op::ListFolder, f);
+        return real().listFolder(f);
     }
-    std::string readOrCreate(const std::string& path) override {
-        check(Op::ReadOrCreate, path);
-        return real().readOrCreate(path);
+    std::string readAll(const std::string& p) const override {
+        check(Op::ReadAll, p);
+        return real().readAll(p);
     }
-    void writeAt(const std::string& path, std::uint64_t offset, const std::string& bytes) override {
-        check(Op::WriteAt, path);
-        real().writeAt(path, offset, bytes);
+    FileContents readRegular(const std::string& p) const override {
+        check(Op::ReadRegular, p);
+        return real().readRegular(p);
     }
-    void writeFile(const std::string& path, const std::string& bytes) override {
-        if (const int err = due(Op::WriteFile)) {
-            real().writeFile(path, bytes.substr(0, bytes.size() / 2));
-            throwError(Op::WriteFile, err, path);
+    OpenFile createUnique(const std::string& f, const std::string& prefix) override {
+        check(Op::CreateUnique, f + "/" + prefix);
+        return real().createUnique(f, prefix);
+    }
+    OpenFile createNew(const std::string& p) override {
+        check(Op::CreateNew, p);
+        return real().createNew(p);
+    }
+    OpenFile openForWriting(const std::string& p) override {
+        check(Op::OpenForWriting, p);
+        return real().openForWriting(p);
+    }
+    void write(OpenFile& f, std::string_view b) override {
+        if (const int err = due(Op::Write, f.path())) {
+            real().write(f, b.substr(0, b.size() / 2));
+            throwError(Op::Write, err, f.path());
         }
-        real().writeFile(path, bytes);
+        real().write(f, b);
     }
-    void appendFile(const std::string& path, const std::string& bytes) override {
-        if (const int err = due(Op::AppendFile)) {
-            real().appendFile(path, bytes.substr(0, bytes.size() / 2));
-            throwError(Op::AppendFile, err, path);
+    void copyAccess(OpenFile& f, const FileInfo& from) override {
+        check(Op::CopyAccess, f.path());
+        real().copyAccess(f, from);
+    }
+    void sync(OpenFile& f) override {
+        check(Op::Sync, f.path());
+        real().sync(f);
+    }
+    FileInfo info(const OpenFile& f) const override {
+        check(Op::Info, f.path());
+        return real().info(f);
+    }
+    void close(OpenFile& f) override {
+        if (const int err = due(Op::Close, f.path())) {
+            real().close(f);
+            throwError(Op::Close, err, f.path());
         }
-        real().appendFile(path, bytes);
+        real().close(f);
     }
-    void removeFile(const std::string& path) override {
-        check(Op::Remove, path);
-        real().removeFile(path);
+    void removeFile(const std::string& p) override {
+        check(Op::Remove, p);
+        real().removeFile(p);
     }
     void renameFile(const std::string& from, const std::string& to) override {
-        check(Op::Rename, to);
+        check(Op::Rename, to, from);
         real().renameFile(from, to);
+    }
+    void syncFolder(const std::string& f) override {
+        check(Op::SyncFolder, f);
+        real().syncFolder(f);
+    }
+    OpenFile lock(const std::string& p) override {
+        check(Op::Lock, p);
+        return real().lock(p);
     }
 
 private:
@@ -78,21 +146,28 @@ private:
         int skip;
     };
 
-    static FileSystem& real() { return systemFileSystem(); }
-
     // Shaped as the real file system words it, so a test sees what the user would.
     [[noreturn]] static void throwError(Op op, int err, const std::string& path) {
         static const std::map<Op, const char*> verbs = {
-            {Op::Exists, "Cannot examine"},    {Op::ReadAll, "Cannot read"},
-            {Op::ReadOrCreate, "Cannot open"}, {Op::WriteAt, "Cannot write"},
-            {Op::WriteFile, "Cannot write"},   {Op::AppendFile, "Cannot write"},
-            {Op::Remove, "Cannot delete"},     {Op::Rename, "Cannot rename"}};
+            {Op::Status, "Cannot examine"},      {Op::ListFolder, "Cannot list"},
+            {Op::ReadAll, "Cannot read"},        {Op::ReadRegular, "Cannot open"},
+            {Op::CreateUnique, "Cannot create"}, {Op::CreateNew, "Cannot create"},
+            {Op::OpenForWriting, "Cannot open"}, {Op::Write, "Cannot write"},
+            {Op::CopyAccess, "Cannot write"},    {Op::Sync, "Cannot write"},
+            {Op::Info, "Cannot examine"},        {Op::Close, "Cannot write"},
+            {Op::Remove, "Cannot delete"},       {Op::Rename, "Cannot rename"},
+            {Op::SyncFolder, "Cannot write"},    {Op::Lock, "Cannot lock"}};
         throw failedFileOperation(verbs.at(op), path, err);
     }
 
-    // Counts the call; the error number when this call is to fail, else 0.
-    int due(Op op) const {
-        ++calls_[op];
+    // Records the call and runs its action; the error number when this call is to fail,
+    // else 0.
+    int due(Op op, const std::string& path, const std::string& from = {}) const {
+        log_.push_back({op, path, from});
+        if (const auto a = actions_.find(op); a != actions_.end()) {
+            const auto action = a->second; // it may replace itself
+            action();
+        }
         const auto it = rules_.find(op);
         if (it == rules_.end())
             return 0;
@@ -107,13 +182,14 @@ private:
             --r.times;
         return r.err;
     }
-    void check(Op op, const std::string& path) const {
-        if (const int err = due(op))
+    void check(Op op, const std::string& path, const std::string& from = {}) const {
+        if (const int err = due(op, path, from))
             throwError(op, err, path);
     }
 
     mutable std::map<Op, Rule> rules_;
-    mutable std::map<Op, int> calls_;
+    std::map<Op, std::function<void()>> actions_;
+    mutable std::vector<Call> log_;
 };
 
 } // namespace qvoj::test

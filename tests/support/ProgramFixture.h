@@ -9,7 +9,9 @@
 #include "app/shell/frmMainMenu.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
+#include "core/shell/SecretCode.h"
 #include "core/shell/Settings.h"
+#include "support/ForwardingFileSystem.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 
@@ -22,37 +24,36 @@
 
 namespace qvoj::test {
 
-class ProtectableFileSystem : public FileSystem {
+class ProtectableFileSystem : public ForwardingFileSystem {
 public:
     bool writeProtected = false;
 
-    bool exists(const std::string& p) const override { return real().exists(p); }
-    std::string readAll(const std::string& p) const override { return real().readAll(p); }
-    std::string readOrCreate(const std::string& p) override { return real().readOrCreate(p); }
-    void writeAt(const std::string& p, std::uint64_t offset, const std::string& b) override {
-        refuse(p);
-        real().writeAt(p, offset, b);
+    OpenFile createUnique(const std::string& f, const std::string& prefix) override {
+        refuse(f);
+        return real().createUnique(f, prefix);
     }
-    void writeFile(const std::string& p, const std::string& b) override {
+    OpenFile createNew(const std::string& p) override {
         refuse(p);
-        real().writeFile(p, b);
-    }
-    void appendFile(const std::string& p, const std::string& b) override {
-        refuse(p);
-        real().appendFile(p, b);
-    }
-    void removeFile(const std::string& p) override { real().removeFile(p); }
-    void renameFile(const std::string& a, const std::string& b) override {
-        real().renameFile(a, b);
+        return real().createNew(p);
     }
 
 private:
-    static FileSystem& real() { return systemFileSystem(); }
     void refuse(const std::string& p) const {
         if (writeProtected)
-            throw failedFileOperation("Cannot write", p, EACCES);
+            throw failedFileOperation("Cannot write", p, EROFS);
     }
 };
+
+// The stored form of the default Secret Code, made once: hashing is deliberately slow.
+inline std::string defaultSecretCodeHash() {
+    static const std::string hash = [] {
+        TempDir dir;
+        SettingsFile s(dir.file("qvoj.ini"));
+        StoreDefaultSecretCode(s);
+        return s.value("Settings", "SecretCodeHash").value_or("");
+    }();
+    return hash;
+}
 
 // The bytes of a client file holding these names.
 inline std::string clientFileBytes(const QStringList& names) {
@@ -89,8 +90,11 @@ struct Program {
         : state(ProgramPaths(programDir.path()), files), settings(programDir.file("qvoj.ini")),
           screens(state, prompts) {
         dataDir.write(kClientFileName, clientFileBytes(clients));
-        if (rememberData)
+        if (rememberData) {
+            // As a first start leaves it: the default Secret Code's hash, then the location.
+            settings.write("Settings", "SecretCodeHash", defaultSecretCodeHash());
             WriteINIFilePath(settings, dataDir.path());
+        }
         ProgramServices services;
         services.state = &state;
         services.settings = &settings;

@@ -26,7 +26,10 @@ public:
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
     void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(file(name), std::ios::binary) << bytes;
+        writeFile(file(name), bytes);
+    }
+    static void writeFile(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
     }
     std::string read(const std::string& name) const {
         std::ifstream in(file(name), std::ios::binary);

@@ -10,6 +10,8 @@ namespace qvoj {
 
 void setUpApplication() {
     QApplication::setApplicationName(QStringLiteral("qvoj"));
+    // Ties the windows to the installed menu entry (its icon and name in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quovara.qvoj"));
     // A display name would be appended to every window and box title by the platform.
 
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));

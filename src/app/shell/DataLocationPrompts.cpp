@@ -41,6 +41,12 @@ bool DataLocationPrompts::askOkCancel(const std::string& title, const std::strin
                             QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
+bool DataLocationPrompts::confirmNewClientFile(const std::string& folder) {
+    return prompts_.message(
+               Prompts::Icon::Question, QString(), toQString(NewClientFileQuestion(folder)),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 void DataLocationPrompts::showMessage(const std::string& text) {
     prompts_.message(Prompts::Icon::None, QString(), toQString(text), QMessageBox::Ok);
 }

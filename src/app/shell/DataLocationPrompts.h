@@ -37,6 +37,8 @@ public:
     bool askYesNo(const std::string& text) override;
     bool askOkCancel(const std::string& title, const std::string& text) override;
     void showMessage(const std::string& text) override;
+    // No is the default: a new client file is made only on a deliberate Yes.
+    bool confirmNewClientFile(const std::string& folder) override;
 
 private:
     QString showOwnDialog();

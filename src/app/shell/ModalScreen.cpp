@@ -2,6 +2,8 @@
 
 #include "core/shell/ProgramState.h"
 
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -47,7 +49,34 @@ void ModalScreen::finish(bool proceed) {
         QDialog::reject();
 }
 
+void ModalScreen::setWindowCloseChoice(int index) {
+    windowCloseChoice_ = index;
+}
+
+void ModalScreen::setAbortKey(std::function<void()> beforeClosing) {
+    auto* abortKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F10), this);
+    abortKey->setContext(Qt::WindowShortcut);
+    connect(abortKey, &QShortcut::activated, this,
+            [this, beforeClosing = std::move(beforeClosing)] {
+                if (beforeClosing)
+                    beforeClosing();
+                finish(false);
+            });
+}
+
+void ModalScreen::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && windowCloseChoice_ >= 0) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void ModalScreen::reject() {
+    if (windowCloseChoice_ >= 0) {
+        choices().button(windowCloseChoice_)->click();
+        return;
+    }
     finish(false);
 }
 

@@ -13,6 +13,7 @@
 #include "app/shell/Screens.h"
 
 #include <QDialog>
+#include <functional>
 
 namespace qvoj {
 
@@ -33,6 +34,14 @@ public:
     void setDefaultChoice(int index);
     void setCancelChoice(int index);
 
+    // For a screen that names no cancel choice: Esc does nothing there, and closing the window
+    // with its own button takes this choice, as if it had been chosen.
+    void setWindowCloseChoice(int index);
+
+    // The abort key, Shift+Alt+F10, anywhere on the screen: `beforeClosing` runs (what the
+    // screen gives up), then the screen ends and the sequence stops (finish(false)).
+    void setAbortKey(std::function<void()> beforeClosing = {});
+
     // Shows the screen modally and returns how it ended: true after finish(true).
     bool run();
 
@@ -51,6 +60,7 @@ protected:
     virtual void activated();
 
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     // Esc without a cancel choice, or the window closed: the sequence stops.
     void reject() override;
 
@@ -59,6 +69,7 @@ private:
     ScreenBody* body_;
     bool proceeded_ = false;
     bool centred_ = false;
+    int windowCloseChoice_ = -1;
 };
 
 } // namespace qvoj

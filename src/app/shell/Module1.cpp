@@ -7,10 +7,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 
 namespace qvoj {
 
@@ -19,6 +21,32 @@ namespace {
 bool isEnterKey(const QKeyEvent* e) {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
 }
+
+bool isPlainEnter(const QKeyEvent* e) {
+    return isEnterKey(e) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Takes Enter from a field before the field, the screen's shortcuts or the dialog see it.
+class EnterKeyFilter : public QObject {
+public:
+    EnterKeyFilter(QObject* field, std::function<void()> onEnter)
+        : QObject(field), onEnter_(std::move(onEnter)) {}
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (!isPlainEnter(key))
+            return false;
+        e->accept();
+        if (e->type() == QEvent::KeyPress && !key->isAutoRepeat())
+            onEnter_();
+        return true;
+    }
+
+private:
+    std::function<void()> onEnter_;
+};
 
 // Shift+Tab reaches a widget as Backtab; both are handled by QWidget before keyPressEvent.
 bool movesToNext(int key) {
@@ -46,9 +74,10 @@ void setChoiceLook(QWidget* window, int i, const QColor& colour, bool bold) {
 // Watches one entry field for the focus rules of bindEntryField.
 class EntryFieldWatcher : public QObject {
 public:
-    EntryFieldWatcher(QWidget* field, QLabel* caption, MsgPanel* help, QString prompt)
-        : QObject(field), field_(field), caption_(caption), help_(help),
-          prompt_(std::move(prompt)) {}
+    EntryFieldWatcher(QWidget* field, QLabel* caption, MsgPanel* help, QString prompt,
+                      std::function<void()> onLeave)
+        : QObject(field), field_(field), caption_(caption), help_(help), prompt_(std::move(prompt)),
+          onLeave_(std::move(onLeave)) {}
 
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched == field_ && e->type() == QEvent::FocusIn) {
@@ -65,15 +94,22 @@ public:
         } else if (watched == field_ && e->type() == QEvent::FocusOut) {
             if (caption_)
                 setBold(caption_, false);
+            // A screen that has closed (and is being taken down) is left by nobody.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            if (onLeave_ && reason != Qt::ActiveWindowFocusReason &&
+                reason != Qt::PopupFocusReason && field_->window()->isVisible())
+                onLeave_();
         }
         return false;
     }
 
 private:
     QWidget* field_;
-    QLabel* caption_;
-    MsgPanel* help_;
+    // The caption may go before the field when the screen is taken down.
+    QPointer<QLabel> caption_;
+    QPointer<MsgPanel> help_;
     QString prompt_;
+    std::function<void()> onLeave_;
 };
 
 void bindShortcut(QWidget* screen, QAbstractButton* choice, const QList<QKeySequence>& keys) {
@@ -102,7 +138,7 @@ bool MenuChoiceButton::event(QEvent* e) {
     // listens for Enter as a shortcut.
     if (e->type() == QEvent::ShortcutOverride) {
         auto* ke = static_cast<QKeyEvent*>(e);
-        if (isEnterKey(ke) && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (isPlainEnter(ke)) {
             e->accept();
             return true;
         }
@@ -180,6 +216,14 @@ MsgPanel::MsgPanel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
 }
 
+void MsgPanel::reserveWidthFor(const QStringList& texts) {
+    int widest = 0;
+    for (const QString& t : texts)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(t));
+    const QMargins m = contentsMargins();
+    setMinimumWidth(widest + 2 * margin() + m.left() + m.right() + 2);
+}
+
 MenuChoices::MenuChoices(QWidget* screen, MsgPanel* help)
     : QObject(screen), screen_(screen), help_(help) {}
 
@@ -216,6 +260,13 @@ HighlightPanel* MenuChoices::add(const QString& caption, const QString& helpText
     panels_.push_back(panel);
     helpTexts_.push_back(helpText);
     return panel;
+}
+
+void MenuChoices::setHelpText(int i, const QString& helpText) {
+    helpTexts_[i] = helpText;
+    buttons_.at(i)->setAccessibleDescription(helpText);
+    if (help_ && focused_ == i && buttons_.at(i)->hasFocus() && !helpText.isEmpty())
+        help_->setText(helpText);
 }
 
 void MenuChoices::reset() {
@@ -316,11 +367,53 @@ void setCancelChoice(QWidget* screen, QAbstractButton* choice) {
     bindShortcut(screen, choice, {QKeySequence(Qt::Key_Escape)});
 }
 
-void bindEntryField(QWidget* field, QLabel* caption, MsgPanel* help, const QString& prompt) {
-    if (caption && field->accessibleName().isEmpty())
-        field->setAccessibleName(caption->text().remove(QLatin1Char('&')).trimmed());
+void bindEntryField(QWidget* field, QLabel* caption, MsgPanel* help, const QString& prompt,
+                    std::function<void()> onLeave) {
+    if (caption) {
+        if (field->accessibleName().isEmpty())
+            field->setAccessibleName(accessibleCaption(caption->text()));
+        caption->setBuddy(field);
+    }
     field->setAccessibleDescription(prompt);
-    field->installEventFilter(new EntryFieldWatcher(field, caption, help, prompt));
+    field->installEventFilter(
+        new EntryFieldWatcher(field, caption, help, prompt, std::move(onLeave)));
+}
+
+void bindEnterKey(QWidget* field, std::function<void()> onEnter) {
+    field->installEventFilter(new EnterKeyFilter(field, std::move(onEnter)));
+}
+
+bool typesCharacter(const QKeyEvent* e, bool withBackspace) {
+    const QString typed = e->text();
+    if (typed.isEmpty() ||
+        (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    return typed.at(0).isPrint() || (withBackspace && e->key() == Qt::Key_Backspace);
+}
+
+QLabel* makeInfoLabel(QWidget* parent, int index, const QString& caption) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QStringLiteral("lblInfo%1").arg(index));
+    label->setTextFormat(Qt::PlainText);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(caption) + 4);
+    return label;
+}
+
+int fieldWidthFor(const QWidget* field, int characters) {
+    // Digits are wider than the average character; the frame and the cursor need room too.
+    const QFontMetrics fm = field->fontMetrics();
+    return std::max(fm.averageCharWidth() * characters,
+                    fm.horizontalAdvance(QString(characters, QLatin1Char('0')))) +
+           16;
+}
+
+QString accessibleCaption(const QString& caption) {
+    QString name = QString(caption).remove(QLatin1Char('&')).trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name;
 }
 
 } // namespace qvoj

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class QAbstractButton;
+class QKeyEvent;
 
 namespace qvoj {
 
@@ -66,6 +68,10 @@ class MsgPanel : public QLabel {
     Q_OBJECT
 public:
     explicit MsgPanel(QWidget* parent = nullptr);
+
+    // Makes the line wide enough for each of these texts, so the screen is laid out for its
+    // longest help text rather than growing (or cutting it) when that text appears.
+    void reserveWidthFor(const QStringList& texts);
 };
 
 // The choices of one screen, index 0 first. Each choice is a button on its panel; the group
@@ -81,6 +87,9 @@ public:
     // cmdMenuChoiceN. Returns the panel, for the screen's layout. An empty help text leaves the
     // help line as it is when the choice gets the focus.
     HighlightPanel* add(const QString& caption, const QString& helpText = QString());
+
+    // Changes the help text of choice i (a choice whose text depends on the screen's state).
+    void setHelpText(int i, const QString& helpText);
 
     int count() const { return int(buttons_.size()); }
     MenuChoiceButton* button(int i) const { return buttons_.at(i); }
@@ -125,8 +134,29 @@ void setDefaultChoice(QWidget* screen, QAbstractButton* choice);
 void setCancelChoice(QWidget* screen, QAbstractButton* choice);
 
 // An entry field: on focus its text is selected so typing replaces it, its caption (lblInfoN)
-// turns bold and the help line shows its prompt; on leaving, the caption turns normal again.
-// The screen's own check of the field runs after that, from the field's own signals.
-void bindEntryField(QWidget* field, QLabel* caption, MsgPanel* help, const QString& prompt);
+// turns bold and the help line shows its prompt; on leaving, the caption turns normal again and
+// `onLeave` runs (the screen's own step for a field that was left). A message box or a list's
+// own drop-down taking the focus for a moment is not leaving the field. The field is named by
+// its caption and described by its prompt for screen readers.
+void bindEntryField(QWidget* field, QLabel* caption, MsgPanel* help, const QString& prompt,
+                    std::function<void()> onLeave = {});
+
+// Enter on a field is the field's own: `onEnter` runs, and the key reaches neither the
+// screen's default choice nor the dialog.
+void bindEnterKey(QWidget* field, std::function<void()> onEnter);
+
+// A key that types a character (not a shortcut such as Ctrl+A, nor Esc, Tab or Enter); with
+// `withBackspace`, Backspace counts as one too.
+bool typesCharacter(const QKeyEvent* e, bool withBackspace = false);
+
+// The caption lblInfo<index> of an entry field, wide enough for its bold form, so lighting it
+// up never moves or cuts anything.
+QLabel* makeInfoLabel(QWidget* parent, int index, const QString& caption);
+
+// A width for a field that shows `characters` characters of its font.
+int fieldWidthFor(const QWidget* field, int characters);
+
+// The name a screen reader gives a field: its caption without the closing colon.
+QString accessibleCaption(const QString& caption);
 
 } // namespace qvoj

@@ -8,6 +8,11 @@
 namespace qvoj {
 
 bool AskSecretCode(Prompts& prompts, const SettingsFile& settings, QWidget* parent) {
+    if (const std::optional<std::string> locked = SecretCodeLocked(settings)) {
+        prompts.message(Prompts::Icon::Critical, QStringLiteral("Secret Code"), toQString(*locked),
+                        QMessageBox::Ok);
+        return false;
+    }
     frmMyInputBox box(prompts);
     for (;;) {
         box.setInputLength(int(kSecretCodeMaxLength));

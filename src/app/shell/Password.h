@@ -9,6 +9,8 @@ class SettingsFile;
 
 // Asks for the Secret Code until it is entered (true) or the prompt is cancelled (false).
 // Wrong codes are answered with a message and the prompt comes back, as often as needed.
+// When the settings file holds no readable code, says that the functions are locked and how
+// to set the code again, and returns false without asking.
 bool AskSecretCode(Prompts& prompts, const SettingsFile& settings, QWidget* parent = nullptr);
 
 } // namespace qvoj

@@ -1,6 +1,7 @@
 #include "app/shell/Prompts.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace qvoj {
 
@@ -38,7 +39,12 @@ QMessageBox::StandardButton MessageBoxPrompts::message(Icon icon, const QString&
     QMessageBox box(toQt(icon), title, text, buttons, over);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    const QPointer<QWidget> covered = over;
     const int result = box.exec();
+    // The keyboard goes back to the window the box covered, so the field or choice the screen
+    // puts the focus on next takes the keys at once (without a window manager nothing would).
+    if (covered && covered->isVisible())
+        covered->activateWindow();
     return static_cast<QMessageBox::StandardButton>(result);
 }
 

@@ -12,6 +12,10 @@ class QFrame;
 
 namespace qvoj {
 
+// The usual lift: the frame stands 1000 twips higher than centred (the main menu and the
+// entry screens).
+inline constexpr int kStandardFrameLiftTwips = 1000;
+
 class ScreenBody : public QWidget {
     Q_OBJECT
 public:

@@ -13,6 +13,10 @@ inline QString toQString(const std::string& singleByte) {
     return QString::fromUtf8(fromSingleByte(singleByte));
 }
 
+inline QString toQString(const char* singleByte) {
+    return toQString(std::string(singleByte));
+}
+
 inline std::string fromQString(const QString& text) {
     return toSingleByte(text.toUtf8().toStdString());
 }

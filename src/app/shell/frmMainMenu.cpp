@@ -7,10 +7,13 @@
 #include "app/shell/ReportFailure.h"
 #include "app/shell/ScreenBody.h"
 #include "app/shell/Screens.h"
+#include "app/shell/TextBridge.h"
 #include "app/shell/frmAbout.h"
 #include "core/clients/ClientFile.h"
+#include "core/clients/EditFlow.h"
 #include "core/shell/DataLocation.h"
 #include "core/shell/ProgramState.h"
+#include "core/shell/SafeWrite.h"
 #include "core/shell/Settings.h"
 #include "core/shell/StartUp.h"
 
@@ -214,7 +217,23 @@ bool frmMainMenu::load() {
     timNumLock_.start();
     loaded_ = true;
     NormalCursor();
+    // Once the menu is on screen; the menu is then brought up to date with what it did.
+    QTimer::singleShot(0, this, [this] {
+        if (screens_.afterStartUp(this))
+            activationStep();
+    });
     return true;
+}
+
+void frmMainMenu::reopenDataLocation(const std::string& message) {
+    if (ReopenDataLocation(state_, settings_, dataLocationUi(), message) ==
+        ChooseResult::EndProgram) {
+        endProgram();
+        return;
+    }
+    // Even a dialogue left with Cancel may have loaded the disk again.
+    showNewLocation();
+    activationStep();
 }
 
 void frmMainMenu::showNewLocation() {
@@ -262,6 +281,11 @@ void frmMainMenu::EnableEditChoice() {
 void frmMainMenu::choiceAction(int index) {
     switch (index) {
     case 0:
+        if (const std::optional<std::string> refusal = EditRefusal(state_)) {
+            prompts_.message(Prompts::Icon::Warning, kProgramTitle, toQString(*refusal),
+                             QMessageBox::Ok);
+            break;
+        }
         state_.EditMode = true;
         state_.ScanEditMode = false;
         state_.RefreshNames = false;
@@ -327,6 +351,10 @@ bool frmMainMenu::saveOption(QAction* item, bool on, void (*save)(SettingsFile&,
     // The tick follows what was saved, so it never shows a setting the next start would not find.
     try {
         save(settings_, on);
+    } catch (const FileNotDurable& e) {
+        item->setChecked(on); // the file holds it: so does the tick
+        reportFailure(prompts_, e);
+        return true;
     } catch (const FileError& e) {
         item->setChecked(!on);
         reportFailure(prompts_, e);
@@ -368,6 +396,15 @@ void frmMainMenu::addNonDeviantClient() {
     WaitCursor();
     try {
         AddNonDeviantClient(state_, todayMmDdYyyy());
+    } catch (const DataDiskChanged& e) {
+        NormalCursor();
+        reopenDataLocation(e.what());
+        return;
+    } catch (const FileNotDurable& e) {
+        NormalCursor();
+        reportFailure(prompts_, e); // added all the same: the file holds it
+        activationStep();
+        return;
     } catch (const std::exception& e) {
         NormalCursor();
         reportFailure(prompts_, e);

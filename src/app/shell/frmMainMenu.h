@@ -81,6 +81,9 @@ private:
     void buildMenuBar();
     void buildFrame();
     void showNewLocation();
+    // A save found another disk (or none) under the data location: tells so and offers to
+    // open the location again.
+    void reopenDataLocation(const std::string& message);
     void closeOtherScreens();
     void endProgram();
     DataLocationUi& dataLocationUi();

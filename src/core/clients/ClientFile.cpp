@@ -1,10 +1,12 @@
 #include "core/clients/ClientFile.h"
 
-#include "core/shell/InputFile.h"
+#include "core/shell/SafeWrite.h"
+#include "core/shell/Text.h"
 
 #include <algorithm>
 #include <ctime>
 #include <limits>
+#include <vector>
 
 namespace qvoj {
 
@@ -24,12 +26,64 @@ static void refuseOverfull(const std::string& path, std::uint64_t length) {
                                 std::to_string(kMaxClients) + ". Nothing was loaded.");
 }
 
-void LoadClientFile(ProgramState& state) {
-    // Refused by its size before it is read: a huge file is never read into memory, a FIFO
-    // or a device never read at all.
-    if (const auto size = InputFileSize(state.ClientFilePath))
-        refuseOverfull(state.ClientFilePath, *size);
-    const std::string bytes = state.files->readOrCreate(state.ClientFilePath);
+DataDiskChanged::DataDiskChanged(const std::string& path)
+    : FileError(0, path,
+                "The data disk was changed or removed: " + path +
+                    " is not the client file that was loaded. Nothing was saved.") {}
+
+std::string FindClientFile(const FileSystem& files, const std::string& folder) {
+    const std::string exact = folder + "/" + kClientFileName;
+    if (files.exists(exact))
+        return exact;
+    std::vector<std::string> matches;
+    for (const std::string& name : files.listFolder(folder))
+        if (upperAscii(name) == kClientFileName)
+            matches.push_back(name);
+    if (matches.size() > 1) {
+        std::sort(matches.begin(), matches.end());
+        std::string names;
+        for (const std::string& m : matches)
+            names += (names.empty() ? "" : ", ") + m;
+        throw ClientFileRefused("The folder " + folder + " holds " +
+                                std::to_string(matches.size()) +
+                                " client files whose names differ only in case (" + names +
+                                "). Keep one of them and open the folder again.");
+    }
+    return matches.empty() ? exact : folder + "/" + matches.front();
+}
+
+void CreateClientFile(FileSystem& files, const std::string& path) {
+    CreateNewFile(files, path, "");
+}
+
+static std::string incompleteRecordNotice(const std::string& path, std::uint64_t length) {
+    const auto piece = static_cast<std::size_t>(length % kRecordLength);
+    if (piece == 0)
+        return {};
+    if (recordCountForLength(length) * kRecordLength > length)
+        return "The last client record of " + path + " is incomplete: only " +
+               std::to_string(piece) + " of its " + std::to_string(kRecordLength) +
+               " bytes are there. The rest reads as blanks, and the next save stores it so.";
+    return "The client file " + path + " ends with " + std::to_string(piece) +
+           " bytes, too few for a client record. They are not used, and the next save leaves "
+           "them out.";
+}
+
+std::string LoadClientFile(ProgramState& state) {
+    // A file too long for the table is refused by its size, before it is read: a huge (or
+    // sparse) file is never read into memory.
+    if (const auto before = state.files->status(state.ClientFilePath);
+        before && before->type == FileInfo::Type::Regular)
+        refuseOverfull(state.ClientFilePath, before->size);
+    FileContents file;
+    try {
+        file = state.files->readRegular(state.ClientFilePath);
+    } catch (const NotRegularFileError&) {
+        throw ClientFileRefused("The client file " + state.ClientFilePath +
+                                " is not a plain file (it is a link, a folder, a device or a "
+                                "pipe), so it is not used. Nothing was loaded.");
+    }
+    const std::string& bytes = file.bytes;
     refuseOverfull(state.ClientFilePath, bytes.size());
     const int count = recordCountForLength(bytes.size());
     for (int n = 1; n <= count; ++n) {
@@ -39,22 +93,55 @@ void LoadClientFile(ProgramState& state) {
     }
     state.ClientCount = count;
     state.CurrentClient = count > 0 ? 1 : 0;
+    state.ClientFileIdentity = file.info;
+    return incompleteRecordNotice(state.ClientFilePath, bytes.size());
 }
 
-static void writeRecord(ProgramState& state, int slot, const ClientRecord& record) {
-    if (slot < 1 || slot > kMaxClients)
-        throw std::out_of_range("client slot " + std::to_string(slot) + " is not 1 to 51");
-    const std::uint64_t offset = static_cast<std::uint64_t>(slot - 1) * kRecordLength;
-    state.files->writeAt(state.ClientFilePath, offset, std::string(record.bytes()));
+// Saves records 1..`records` of `table` as the whole client file and, once the file holds
+// them, makes them the table's and `count` its number of clients.
+static void saveTable(ProgramState& state, const ClientTable& table, int records, int count) {
+    if (records < 0 || records > kMaxClients)
+        throw std::out_of_range("client slot " + std::to_string(records) + " is not 1 to 51");
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(records) * kRecordLength);
+    for (int n = 1; n <= records; ++n)
+        bytes += table[static_cast<std::size_t>(n)].bytes();
+
+    const std::string& path = state.ClientFilePath;
+    const auto sameFileAsLoaded = [&](const std::optional<FileInfo>& now) {
+        const std::optional<FileInfo>& loaded = state.ClientFileIdentity;
+        if (!now || !loaded || now->type != FileInfo::Type::Regular || !now->sameFileAs(*loaded) ||
+            now->size != loaded->size)
+            throw DataDiskChanged(path);
+    };
+    const auto adopt = [&](const FileInfo& written) {
+        for (int n = 1; n <= records; ++n)
+            state.ClientRecords[static_cast<std::size_t>(n)] = table[static_cast<std::size_t>(n)];
+        state.ClientCount = count;
+        state.ClientFileIdentity = written;
+    };
+    try {
+        adopt(ReplaceFile(*state.files, path, bytes, sameFileAsLoaded));
+    } catch (const FileNotDurable& e) {
+        adopt(e.written()); // the file holds the new records: so must the table
+        throw;
+    }
 }
 
 void PutClientRecord(ProgramState& state, int slot) {
-    writeRecord(state, slot, state.ClientRecords.at(static_cast<std::size_t>(slot)));
+    StoreClientRecord(state, slot, state.ClientRecords.at(static_cast<std::size_t>(slot)));
 }
 
 void StoreClientRecord(ProgramState& state, int slot, const ClientRecord& record) {
-    writeRecord(state, slot, record);
-    state.ClientRecords[static_cast<std::size_t>(slot)] = record;
+    if (slot < 1 || slot > kMaxClients)
+        throw std::out_of_range("client slot " + std::to_string(slot) + " is not 1 to 51");
+    ClientTable table = state.ClientRecords;
+    table[static_cast<std::size_t>(slot)] = record;
+    saveTable(state, table, std::max(state.ClientCount, slot), state.ClientCount);
+}
+
+void StoreClientRecords(ProgramState& state, const ClientTable& table) {
+    saveTable(state, table, state.ClientCount, state.ClientCount);
 }
 
 void ClearClientRecord(ProgramState& state) {
@@ -62,8 +149,10 @@ void ClearClientRecord(ProgramState& state) {
 }
 
 void CommitNewClient(ProgramState& state) {
-    PutClientRecord(state, state.CurrentClient);
-    ++state.ClientCount;
+    const int slot = state.CurrentClient;
+    if (slot < 1 || slot > kMaxClients)
+        throw std::out_of_range("client slot " + std::to_string(slot) + " is not 1 to 51");
+    saveTable(state, state.ClientRecords, std::max(state.ClientCount, slot), state.ClientCount + 1);
 }
 
 bool CanAddClient(const ProgramState& state) {
@@ -123,11 +212,15 @@ void AddNonDeviantClient(ProgramState& state, std::string_view today) {
         throw ClientFileRefused("The client file is full (" + std::to_string(kMaxClients) +
                                 " clients). The non-deviant test client was not added.");
     const int slot = state.ClientCount + 1;
-    ClientRecord record = state.ClientRecords[static_cast<std::size_t>(slot)];
-    FillNonDeviantRecord(record, today);
-    StoreClientRecord(state, slot, record);
+    ClientTable table = state.ClientRecords;
+    FillNonDeviantRecord(table[static_cast<std::size_t>(slot)], today);
+    try {
+        saveTable(state, table, slot, slot);
+    } catch (const FileNotDurable&) {
+        state.CurrentClient = slot;
+        throw;
+    }
     state.CurrentClient = slot;
-    ++state.ClientCount;
 }
 
 } // namespace qvoj

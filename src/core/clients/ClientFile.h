@@ -1,42 +1,77 @@
 #pragma once
 // The client file DATA401.QVJ and the in-memory table (module DataAccess): a headerless
 // sequence of 233-byte records, record n = client n. Every change that must last is written
-// at once, one record at a time; the file is opened and closed inside each operation.
+// at once. The file is opened and closed inside each operation and is always saved whole
+// (at most 51 records, 11,883 bytes) through a temporary file renamed over it, so a failure
+// or a power cut leaves the old file or the new one, never a torn record; and only after
+// checking that the file under the name is still the one that was loaded.
+#include "core/clients/ClientRecord.h"
+#include "core/shell/FileSystem.h"
+#include "core/shell/ProgramState.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include "core/clients/ClientRecord.h"
-#include "core/shell/ProgramState.h"
 
 namespace qvoj {
 
 inline constexpr const char* kClientFileName = "DATA401.QVJ";
 
-// The client file cannot be used as it is (it holds more clients than the table can).
+// The client file cannot be used as it is (it holds more clients than the table can, or it
+// is not a plain file).
 class ClientFileRefused : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A save found that the file under ClientFilePath is no longer the one that was loaded (the
+// disk was swapped for another with the same name, or removed, or the file was replaced or
+// deleted). Nothing was written; the table is as it was.
+class DataDiskChanged : public FileError {
+public:
+    explicit DataDiskChanged(const std::string& path);
 };
 
 // Number of records a file of this length holds: a trailing piece of 117 bytes or more
 // counts as one more record, a shorter one is ignored.
 int recordCountForLength(std::uint64_t length);
 
-// Reads the whole client file at ClientFilePath (created empty when missing) into slots
-// 1..ClientCount and sets CurrentClient to 1, or 0 for an empty file. Slots above
-// ClientCount are not touched. A file of more than 51 records is refused (ClientFileRefused)
-// and nothing is loaded; FileError when the file cannot be opened or read. On any failure
-// the table is left as it was.
-void LoadClientFile(ProgramState& state);
+// The client file of `folder`: DATA401.QVJ when there is one by that exact name, else the
+// one file whose name is DATA401.QVJ in other letter case (a disk written elsewhere may
+// store data401.qvj), else `folder` + "/DATA401.QVJ" (which then does not exist). Throws
+// ClientFileRefused when several names differ from DATA401.QVJ only in case, FileError when
+// the folder cannot be listed.
+std::string FindClientFile(const FileSystem& files, const std::string& folder);
+
+// Makes a new, empty client file at `path` (never over an existing file or link). Throws
+// FileError.
+void CreateClientFile(FileSystem& files, const std::string& path);
+
+// Reads the whole client file at ClientFilePath, opened for reading only, into slots
+// 1..ClientCount and sets CurrentClient to 1, or 0 for an empty file. Slots above ClientCount
+// are not touched. A missing file is a FileError (ENOENT): it is not created here. A file of
+// more than 51 records, or a name that is not a plain file (a link, a pipe), is refused
+// (ClientFileRefused) and nothing is loaded; FileError when the file cannot be opened or
+// read. On any failure the table is left as it was.
+// A last record that is incomplete reads with blanks for its missing bytes, and a trailing
+// piece too short to count is left out, so the table is exactly what the next save stores;
+// the returned text then says so, for the supervisor to be told once. Empty otherwise.
+std::string LoadClientFile(ProgramState& state);
 
 // Writes slot `slot` to record `slot` of the file (slot ClientCount + 1 appends one record).
-// Throws FileError; the file is then as it was.
+// Throws FileError (DataDiskChanged when the file is not the one loaded); the file is then
+// as it was. FileNotDurable when the file was saved but the disk did not confirm it: it then
+// holds the new record.
 void PutClientRecord(ProgramState& state, int slot);
 
 // Writes `record` as record `slot` and, only when the write succeeded, stores it in the slot:
-// a failed write leaves both the table and the file as they were.
+// a failed write leaves both the table and the file as they were. (FileNotDurable: both hold
+// the new record.)
 void StoreClientRecord(ProgramState& state, int slot, const ClientRecord& record);
+
+// Saves slots 1..ClientCount of `table` in one write and, only when it succeeded, makes them
+// the table's: all of them or none (FileNotDurable: all of them).
+void StoreClientRecords(ProgramState& state, const ClientTable& table);
 
 // Blanks every field of slot CurrentClient, in memory only.
 void ClearClientRecord(ProgramState& state);
@@ -72,7 +107,7 @@ void FillNonDeviantRecord(ClientRecord& record, std::string_view today);
 
 // Adds the built-in non-deviant client as a new, committed client and makes it current.
 // Throws ClientFileRefused when the file is full, FileError when the write fails (then
-// nothing is counted).
+// nothing is counted; FileNotDurable: counted and current, as the file holds it).
 void AddNonDeviantClient(ProgramState& state, std::string_view today);
 
 } // namespace qvoj

@@ -42,15 +42,18 @@ std::string EraseName(const std::string& name) {
 }
 
 void DeleteClientNames(ProgramState& state) {
+    ClientTable table = state.ClientRecords;
+    bool changed = false;
     for (int n = 1; n <= state.ClientCount; ++n) {
-        const ClientRecord& stored = state.ClientRecords.at(static_cast<std::size_t>(n));
-        if (stored.view(Field::NameDeleted) == "1")
+        ClientRecord& r = table.at(static_cast<std::size_t>(n));
+        if (r.view(Field::NameDeleted) == "1")
             continue;
-        ClientRecord erased = stored;
-        erased.set(Field::Name, EraseName(stored.get(Field::Name)));
-        erased.set(Field::NameDeleted, "1");
-        StoreClientRecord(state, n, erased);
+        r.set(Field::Name, EraseName(r.get(Field::Name)));
+        r.set(Field::NameDeleted, "1");
+        changed = true;
     }
+    if (changed)
+        StoreClientRecords(state, table);
 }
 
 } // namespace qvoj

@@ -14,10 +14,10 @@ namespace qvoj {
 // system's secure random source cannot be used.
 std::string EraseName(const std::string& name);
 
-// For slots 1 to ClientCount whose NameDeleted is not "1": erases Name, sets NameDeleted
-// to "1" and writes the record. Each record changes in memory only once its write
-// succeeded. Stops at the first failed write and throws its FileError; the records before
-// it stay deleted, that one and the ones after it are as they were.
+// For slots 1 to ClientCount whose NameDeleted is not "1": erases Name and sets NameDeleted
+// to "1", all in one save of the client file. The table changes only once the save
+// succeeded: a failed save (FileError) leaves every name in the table and the file as it
+// was. Nothing is written when every name is already deleted.
 void DeleteClientNames(ProgramState& state);
 
 } // namespace qvoj

@@ -1,6 +1,7 @@
 #include "core/scoring/ScoreAndReport.h"
 
 #include "core/scoring/ScoringError.h"
+#include "core/shell/SafeWrite.h"
 
 namespace qvoj {
 
@@ -13,16 +14,12 @@ ScoredClient ScoreSlot(const ProgramState& state, int slot, const ScoringTables&
 }
 
 void WriteFileAtomically(FileSystem& files, const std::string& path, const std::string& bytes) {
-    const std::string temp = path + ".part";
     try {
-        files.writeFile(temp, bytes);
-        files.renameFile(temp, path);
+        // Made again before every view and print, so it need not wait for the disk.
+        ReplaceFile(files, path, bytes, {}, Durability::Unsynced);
+    } catch (const FileNotDurable& e) {
+        throw ScoringError(e.what());
     } catch (const FileError& e) {
-        try {
-            files.removeFile(temp);
-        } catch (const FileError&) {
-            // Nothing was left behind, or nothing more can be done about it.
-        }
         throw ScoringError(std::string("The report cannot be written: ") + e.what());
     }
 }

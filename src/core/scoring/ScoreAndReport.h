@@ -19,9 +19,11 @@ struct ScoredClient {
 // Scores slot `slot` of the table with tables already read. The stored record is not changed.
 ScoredClient ScoreSlot(const ProgramState& state, int slot, const ScoringTables& tables);
 
-// Writes `bytes` to `path` through a temporary file in the same folder, renamed over the old
-// file only when complete: a reader never sees half a report. Throws ScoringError naming the
-// file; the old file is then as it was.
+// Writes `bytes` to `path` through a uniquely named temporary file in the same folder,
+// renamed over the old file only when complete (ReplaceFile): a reader never sees half a
+// report, and two runs at once never write into each other's file. Not synced: a report is
+// made again before every use (a power cut may leave the previous one). Throws ScoringError
+// naming the file; the old file is then as it was.
 void WriteFileAtomically(FileSystem& files, const std::string& path, const std::string& bytes);
 
 // The whole run for CurrentClient: tables and texts re-read from the program folder, the

@@ -18,7 +18,10 @@ constexpr const char* kWriteTestName = "checkWriteTest";
 // be unprotected and retried.
 constexpr std::array kCannotRead = {ENOENT, ENOTDIR,   EIO,   ENAMETOOLONG, ENXIO,
                                     ENODEV, ENOMEDIUM, ELOOP, EINVAL};
-constexpr std::array kWriteProtected = {EACCES, EPERM, EROFS};
+// A read-only medium is the write-protected disk the user can unprotect and retry; a folder the
+// user has no rights to is not, and retrying it would never succeed.
+constexpr std::array kWriteProtected = {EROFS};
+constexpr std::array kNoPermission = {EACCES, EPERM};
 
 template <std::size_t N> bool among(int code, const std::array<int, N>& codes) {
     for (int c : codes)
@@ -40,6 +43,8 @@ LocationError classify(const FileError& e) {
         kind = LocationFailure::CannotRead;
     else if (among(code, kWriteProtected))
         kind = LocationFailure::WriteProtected;
+    else if (among(code, kNoPermission))
+        kind = LocationFailure::NoPermission;
     return {kind, code, shown(e.what())};
 }
 
@@ -54,47 +59,73 @@ bool namesNoFolder(const std::string& location) {
             (location[0] >= 'A' && location[0] <= 'Z'));
 }
 
-// Proves the location writable. The test file is removed whatever happens, so a write that
-// fails half way does not leave it behind.
+// Proves the location writable with a file of a name no other file has, created
+// exclusively (a link planted under the name cannot redirect it) and removed whatever
+// happens. A "checkWriteTest" left behind by an earlier version is removed first.
 void writeTest(FileSystem& files, const std::string& folder) {
-    const std::string path = folder + "/" + kWriteTestName;
-    if (files.exists(path))
-        files.removeFile(path);
     try {
-        files.writeFile(path, "test\n");
-    } catch (const FileError&) {
+        const std::string leftover = folder + "/" + kWriteTestName;
+        if (files.exists(leftover))
+            files.removeFile(leftover); // removes a link itself, never what it points to
+        OpenFile test = files.createUnique(folder, std::string(kWriteTestName) + ".");
+        const std::string path = test.path();
         try {
-            if (files.exists(path))
-                files.removeFile(path);
+            files.write(test, "test\n");
+            files.close(test);
         } catch (const FileError&) {
-            // The failed write is what the user has to hear about.
+            test = OpenFile();
+            try {
+                files.removeFile(path);
+            } catch (const FileError&) {
+                // The failed write is what the user has to hear about.
+            }
+            throw;
         }
-        throw;
+        files.removeFile(path);
+    } catch (const FileError& e) {
+        // The test file's name is made up at random; what the user needs is the folder.
+        if (e.code() == 0)
+            throw;
+        throw failedFileOperation("Cannot write in", folder, e.code());
     }
-    files.removeFile(path);
 }
 
 } // namespace
 
-std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::string& location) {
+std::string NewClientFileQuestion(const std::string& folder) {
+    return "There is no client file (" + std::string(kClientFileName) + ") in " + shown(folder) +
+           ".\n\nMake a new, empty client file there?";
+}
+
+std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::string& location,
+                                              std::string* notice) {
     if (namesNoFolder(location))
         return LocationError{LocationFailure::CannotRead, ENOENT, shown(std::strerror(ENOENT))};
     bool loaded = false;
     try {
+        const std::string clientFile = FindClientFile(*state.files, location);
+        if (!state.files->exists(clientFile))
+            return LocationError{LocationFailure::NoClientFile, ENOENT,
+                                 shown(std::strerror(ENOENT))};
         // The paths and the table change together: a location whose client file cannot be
         // loaded must not leave the previous location's records pointing at its file, where
         // the next save would write them.
         const std::string oldDataPath = state.DataPath;
         const std::string oldClientFilePath = state.ClientFilePath;
+        const std::optional<FileInfo> oldIdentity = state.ClientFileIdentity;
         state.DataPath = location;
-        state.ClientFilePath = location + "/" + kClientFileName;
+        state.ClientFilePath = clientFile;
+        std::string told;
         try {
-            LoadClientFile(state);
+            told = LoadClientFile(state);
         } catch (...) {
             state.DataPath = oldDataPath;
             state.ClientFilePath = oldClientFilePath;
+            state.ClientFileIdentity = oldIdentity;
             throw;
         }
+        if (notice)
+            *notice = shown(told);
         // Loaded means adopted, even when the write test then fails: the user may unprotect
         // the disk and carry on with it. Either way the menu's list shows another table now.
         state.RefreshNames = true;
@@ -112,21 +143,48 @@ std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::st
     return std::nullopt;
 }
 
-ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, DataLocationUi& ui,
-                                bool startup) {
+namespace {
+
+void remember(SettingsFile& settings, DataLocationUi& ui, const std::string& location) {
+    std::string why;
+    try {
+        WriteINIFilePath(settings, location);
+        return;
+    } catch (const FileError& e) {
+        why = ErrorText(e);
+    } catch (const std::exception& e) {
+        why = shown(e.what());
+    }
+    // The location is open and usable; only the next start will not find it.
+    ui.showMessage("The data disk is open, but it could not be remembered for the next "
+                   "start.\n\n" +
+                   why);
+}
+
+// How a location is named in the "No test information" question: a drive designator ("a:")
+// in upper case as it always was, a folder as the file system spells it.
+std::string shownDrive(const std::string& location) {
+    const bool designator = location.size() == 2 && location[1] == ':';
+    return shown(designator ? upperAscii(location) : location);
+}
+
+// The dialogue of ChooseDataLocation. `first`, when given, is tried before the drive dialog
+// is shown; it is a known location, never given a new client file.
+ChooseResult runDialogue(ProgramState& state, SettingsFile& settings, DataLocationUi& ui,
+                         std::optional<std::string> first) {
     auto tryAnother = [&ui](const std::string& drive) {
-        return ui.askYesNo("No test information found on drive " + shown(upperAscii(drive)) +
+        return ui.askYesNo("No test information found on drive " + shownDrive(drive) +
                            ", would you like to try another drive?");
     };
-    bool useRemembered = startup;
     // The drive the last "No test information" question named: leaving the drive dialog
     // without a choice goes back to that question, about the same drive.
     std::optional<std::string> missing;
     for (;;) {
+        const bool chosen = !first;
         std::string candidate;
-        if (useRemembered) {
-            candidate = GetINIFilePath(settings);
-            useRemembered = false;
+        if (first) {
+            candidate = *first;
+            first.reset();
         } else {
             candidate = ui.askForDrive();
             if (candidate.empty()) {
@@ -139,15 +197,24 @@ ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, Dat
         }
 
         std::optional<LocationError> error;
+        bool creationAgreed = false;
         for (;;) {
-            error = OpenDataLocation(state, candidate);
-            if (!error) {
+            std::string notice;
+            error = OpenDataLocation(state, candidate, &notice);
+            if (error && error->kind == LocationFailure::NoClientFile && chosen &&
+                (creationAgreed || ui.confirmNewClientFile(candidate))) {
+                creationAgreed = true;
                 try {
-                    WriteINIFilePath(settings, candidate);
-                } catch (const std::exception&) {
-                    // The location is open and usable; only remembering it for the next
-                    // start failed, and the next start will simply ask again.
+                    CreateClientFile(*state.files, candidate + "/" + kClientFileName);
+                    continue; // and open it
+                } catch (const FileError& e) {
+                    error = classify(e);
                 }
+            }
+            if (!error) {
+                remember(settings, ui, candidate);
+                if (!notice.empty())
+                    ui.showMessage(notice);
                 return ChooseResult::Opened;
             }
             if (error->kind != LocationFailure::WriteProtected)
@@ -155,16 +222,22 @@ ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, Dat
             if (!ui.askOkCancel("Data Disk Error",
                                 "Data disk write protected!\n\n"
                                 "Set the data disk to writable and replace in drive."))
-                return error->adopted ? ChooseResult::AdoptedUnremembered
-                                      : ChooseResult::Returned;
+                return error->adopted ? ChooseResult::AdoptedUnremembered : ChooseResult::Returned;
         }
 
         switch (error->kind) {
         case LocationFailure::CannotRead:
+        case LocationFailure::NoClientFile:
             missing = candidate;
             if (!tryAnother(candidate))
                 return ChooseResult::EndProgram;
             break; // pick again, now through the drive dialog
+        case LocationFailure::NoPermission:
+            if (!ui.askYesNo("This program has no permission to read and write the folder " +
+                             shown(candidate) + ".\n\nWould you like to choose another folder?"))
+                return error->adopted ? ChooseResult::AdoptedUnremembered : ChooseResult::Returned;
+            missing.reset(); // leaving the drive dialog now asks nothing more
+            break;
         case LocationFailure::Refused:
             ui.showMessage(error->description);
             return ChooseResult::Returned;
@@ -174,6 +247,23 @@ ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, Dat
             return error->adopted ? ChooseResult::AdoptedUnremembered : ChooseResult::Returned;
         }
     }
+}
+
+} // namespace
+
+ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, DataLocationUi& ui,
+                                bool startup) {
+    std::optional<std::string> first;
+    if (startup)
+        first = GetINIFilePath(settings);
+    return runDialogue(state, settings, ui, first);
+}
+
+ChooseResult ReopenDataLocation(ProgramState& state, SettingsFile& settings, DataLocationUi& ui,
+                                const std::string& message) {
+    if (!ui.askYesNo(shown(message) + "\n\nOpen the data disk again?"))
+        return ChooseResult::Returned;
+    return runDialogue(state, settings, ui, state.DataPath);
 }
 
 } // namespace qvoj

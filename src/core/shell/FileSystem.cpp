@@ -1,10 +1,11 @@
 #include "core/shell/FileSystem.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,32 +18,61 @@ FileError failedFileOperation(const std::string& what, const std::string& path, 
     return FileError(err, path, what + " " + path + ": " + std::strerror(err));
 }
 
+NotRegularFileError::NotRegularFileError(const std::string& path)
+    : FileError(0, path,
+                path + " is not a plain file (it is a link, a folder, a device or a pipe)") {}
+
+OpenFile::~OpenFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+OpenFile& OpenFile::operator=(OpenFile&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = o.release();
+        path_ = std::move(o.path_);
+    }
+    return *this;
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& path, int err) {
     throw failedFileOperation(what, path, err);
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    // Closing can report a delayed write error; a write is only done when close says so.
-    int close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
+FileInfo infoOf(const struct stat& st) {
+    FileInfo i;
+    if (S_ISREG(st.st_mode))
+        i.type = FileInfo::Type::Regular;
+    else if (S_ISDIR(st.st_mode))
+        i.type = FileInfo::Type::Directory;
+    else if (S_ISLNK(st.st_mode))
+        i.type = FileInfo::Type::SymbolicLink;
+    else
+        i.type = FileInfo::Type::Other;
+    i.device = st.st_dev;
+    i.inode = st.st_ino;
+    i.size = static_cast<std::uint64_t>(st.st_size);
+    i.mode = st.st_mode & 07777;
+    i.owner = st.st_uid;
+    i.group = st.st_gid;
+    return i;
+}
 
 std::string readFd(int fd, const std::string& path) {
     std::string out;
@@ -61,104 +91,124 @@ std::string readFd(int fd, const std::string& path) {
     return out;
 }
 
-bool writeFully(int fd, const char* data, std::size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
 class SystemFileSystem final : public FileSystem {
 public:
-    bool exists(const std::string& path) const override {
+    std::optional<FileInfo> status(const std::string& path) const override {
         struct stat st {};
-        return ::stat(path.c_str(), &st) == 0;
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return std::nullopt;
+            fail("Cannot examine", path, errno);
+        }
+        return infoOf(st);
+    }
+
+    std::vector<std::string> listFolder(const std::string& folder) const override {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            fail("Cannot list", folder, errno);
+        std::vector<std::string> names;
+        errno = 0;
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        const int err = errno;
+        ::closedir(dir);
+        if (err != 0)
+            fail("Cannot list", folder, err);
+        return names;
     }
 
     std::string readAll(const std::string& path) const override {
-        Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (fd.get() < 0)
+        OpenFile f(::open(path.c_str(), O_RDONLY | O_CLOEXEC), path);
+        if (!f.isOpen())
             fail("Cannot open", path, errno);
-        return readFd(fd.get(), path);
+        return readFd(f.fd(), path);
     }
 
-    std::string readOrCreate(const std::string& path) override {
-        Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-        if (fd.get() < 0)
+    FileContents readRegular(const std::string& path) const override {
+        // Non-blocking, so a pipe planted under the name cannot hold the open; the type is
+        // then checked on what was opened, not on the name, which could change in between.
+        OpenFile f(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
+                   path);
+        if (!f.isOpen()) {
+            if (errno == ELOOP)
+                throw NotRegularFileError(path);
             fail("Cannot open", path, errno);
-        std::string out = readFd(fd.get(), path);
-        if (fd.close() != 0)
-            fail("Cannot close", path, errno);
-        return out;
-    }
-
-    void writeAt(const std::string& path, std::uint64_t offset, const std::string& bytes) override {
-        Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-        if (fd.get() < 0)
-            fail("Cannot open", path, errno);
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0)
-            fail("Cannot examine", path, errno);
-        const auto oldSize = static_cast<std::uint64_t>(st.st_size);
-        // Keep what the write may overwrite, so a failure can put it back.
-        std::string old;
-        if (offset < oldSize) {
-            old.resize(
-                static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), oldSize - offset)));
-            const ssize_t n = ::pread(fd.get(), old.data(), old.size(), static_cast<off_t>(offset));
-            if (n < 0)
-                fail("Cannot read", path, errno);
-            old.resize(static_cast<std::size_t>(n));
         }
-        if (!writeFully(fd.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset)) ||
-            ::fsync(fd.get()) != 0) {
-            const int err = errno;
-            writeFully(fd.get(), old.data(), old.size(), static_cast<off_t>(offset));
-            if (::ftruncate(fd.get(), static_cast<off_t>(oldSize)) != 0) {
-                // Nothing more can be done; the error below is what the user needs to see.
-            }
-            fail("Cannot write", path, err);
-        }
-        if (fd.close() != 0)
-            fail("Cannot write", path, errno);
+        FileContents c;
+        c.info = info(f);
+        if (c.info.type != FileInfo::Type::Regular)
+            throw NotRegularFileError(path);
+        c.bytes = readFd(f.fd(), path);
+        return c;
     }
 
-    void writeFile(const std::string& path, const std::string& bytes) override {
-        Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-        if (fd.get() < 0)
+    OpenFile createUnique(const std::string& folder, const std::string& prefix) override {
+        std::string name = folder + "/" + prefix + "XXXXXX";
+        // mkostemp creates with O_EXCL (never through a link) and mode 0600 less the umask.
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            fail("Cannot create a file in", folder, errno);
+        return OpenFile(fd, name);
+    }
+
+    OpenFile createNew(const std::string& path) override {
+        OpenFile f(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600),
+                   path);
+        if (!f.isOpen())
             fail("Cannot create", path, errno);
-        if (!writeFully(fd.get(), bytes.data(), bytes.size(), 0))
-            fail("Cannot write", path, errno);
-        if (fd.close() != 0)
-            fail("Cannot write", path, errno);
+        return f;
     }
 
-    void appendFile(const std::string& path, const std::string& bytes) override {
-        Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
-        if (fd.get() < 0)
+    OpenFile openForWriting(const std::string& path) override {
+        OpenFile f(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC), path);
+        if (!f.isOpen())
             fail("Cannot open", path, errno);
-        const char* p = bytes.data();
-        std::size_t left = bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd.get(), p, left);
+        return f;
+    }
+
+    void write(OpenFile& file, std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(file.fd(), bytes.data(), bytes.size());
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                fail("Cannot write", path, errno);
+                fail("Cannot write", file.path(), errno);
             }
-            p += n;
-            left -= static_cast<std::size_t>(n);
+            bytes.remove_prefix(static_cast<std::size_t>(n));
         }
-        if (fd.close() != 0)
-            fail("Cannot write", path, errno);
+    }
+
+    void copyAccess(OpenFile& file, const FileInfo& from) override {
+        // Best effort: only the superuser can give the owner back, and a disk whose format
+        // keeps no owners or permissions (FAT) may refuse both. The new file then stays its
+        // creator's, readable by them only, which is safe; the save itself goes on.
+        const FileInfo now = info(file);
+        if ((now.owner != from.owner || now.group != from.group) &&
+            ::fchown(file.fd(), from.owner, from.group) != 0) {
+        }
+        if (now.mode != from.mode && ::fchmod(file.fd(), from.mode) != 0) {
+        }
+    }
+
+    void sync(OpenFile& file) override {
+        if (::fsync(file.fd()) != 0)
+            fail("Cannot write", file.path(), errno);
+    }
+
+    FileInfo info(const OpenFile& file) const override {
+        struct stat st {};
+        if (::fstat(file.fd(), &st) != 0)
+            fail("Cannot examine", file.path(), errno);
+        return infoOf(st);
+    }
+
+    void close(OpenFile& file) override {
+        if (::close(file.release()) != 0)
+            fail("Cannot write", file.path(), errno);
     }
 
     void removeFile(const std::string& path) override {
@@ -169,6 +219,26 @@ public:
     void renameFile(const std::string& from, const std::string& to) override {
         if (::rename(from.c_str(), to.c_str()) != 0)
             fail("Cannot rename " + from + " to", to, errno);
+    }
+
+    void syncFolder(const std::string& folder) override {
+        OpenFile f(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), folder);
+        if (!f.isOpen())
+            fail("Cannot open", folder, errno);
+        // A file system that cannot sync a folder (EINVAL) keeps its names in order anyway.
+        if (::fsync(f.fd()) != 0 && errno != EINVAL)
+            fail("Cannot write", folder, errno);
+    }
+
+    OpenFile lock(const std::string& path) override {
+        OpenFile f(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600), path);
+        if (!f.isOpen())
+            fail("Cannot open", path, errno);
+        while (::flock(f.fd(), LOCK_EX) != 0) {
+            if (errno != EINTR)
+                fail("Cannot lock", path, errno);
+        }
+        return f;
     }
 };
 

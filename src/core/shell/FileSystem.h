@@ -1,10 +1,18 @@
 #pragma once
 // Every file the core reads or writes goes through this interface. The real one speaks to
-// the operating system; tests put a failing one in its place to see that a write which fails
-// half way (full disk, removed disk) leaves memory and file as they were.
+// the operating system; tests put one in its place that fails chosen steps (a full disk, a
+// removed disk, a sync that fails) and records the order of the steps, to see that a save
+// which fails half way leaves memory and files as they were, and that a save is on the disk
+// before it is reported done.
+//
+// The operations are the small steps a careful save is made of (create a temporary file,
+// write, sync, rename, sync the folder); ReplaceFile (SafeWrite.h) puts them together.
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qvoj {
 
@@ -21,6 +29,59 @@ private:
     std::string path_;
 };
 
+// A file that must be a plain file is a link, a folder, a device or a pipe.
+class NotRegularFileError : public FileError {
+public:
+    explicit NotRegularFileError(const std::string& path);
+};
+
+// What the system says about a name in a folder, without following a link: enough to tell
+// whether it is still the same file.
+struct FileInfo {
+    enum class Type { Regular, Directory, SymbolicLink, Other };
+    Type type = Type::Regular;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    unsigned mode = 0; // permission bits
+    unsigned owner = 0;
+    unsigned group = 0;
+
+    bool sameFileAs(const FileInfo& o) const { return device == o.device && inode == o.inode; }
+};
+
+// An open file. Closed when it goes, if close() was not called; only close() reports the
+// delayed write errors a close can bring, so a write is done only once close() returned.
+class OpenFile {
+public:
+    OpenFile() = default;
+    OpenFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~OpenFile();
+    OpenFile(OpenFile&& o) noexcept : fd_(o.release()), path_(std::move(o.path_)) {}
+    OpenFile& operator=(OpenFile&& o) noexcept;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+    bool isOpen() const { return fd_ >= 0; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+// A plain file read whole, and what it was when it was read.
+struct FileContents {
+    std::string bytes;
+    FileInfo info;
+};
+
 // The error of the operation `what` ("Cannot write") on `path` failing with the system's error
 // number `err`: the message every file failure carries, "Cannot write <path>: <description>".
 // Fakes in the tests build theirs here too, so they say what the real one says.
@@ -30,25 +91,60 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    virtual bool exists(const std::string& path) const = 0;
-    // The whole file. Throws FileError.
+    // --- Looking and reading ---
+
+    bool exists(const std::string& path) const { return status(path).has_value(); }
+    // The name itself (a link is reported as a link), or nothing when there is no such name
+    // (or its folder is missing). Throws FileError for any other failure.
+    virtual std::optional<FileInfo> status(const std::string& path) const = 0;
+    // The names in a folder, "." and ".." left out. Throws FileError.
+    virtual std::vector<std::string> listFolder(const std::string& folder) const = 0;
+    // The whole file, opened for reading only. Throws FileError.
     virtual std::string readAll(const std::string& path) const = 0;
-    // Opens the file for reading and writing, creating it empty when it does not exist,
-    // and returns its contents. Throws FileError.
-    virtual std::string readOrCreate(const std::string& path) = 0;
-    // Writes bytes at an offset of an existing or new file. When the write fails the file is
-    // put back as it was (its old bytes and length) before FileError is thrown.
-    virtual void writeAt(const std::string& path, std::uint64_t offset,
-                         const std::string& bytes) = 0;
-    // Creates or empties the file and writes bytes. Throws FileError.
-    virtual void writeFile(const std::string& path, const std::string& bytes) = 0;
-    virtual void appendFile(const std::string& path, const std::string& bytes) = 0;
+    // The whole file, opened for reading only without following a link and without waiting
+    // on a pipe. Throws NotRegularFileError for anything but a plain file, FileError otherwise.
+    virtual FileContents readRegular(const std::string& path) const = 0;
+
+    // --- Writing ---
+
+    // A new, empty file of a name no other file has, in `folder`, starting with `prefix`
+    // (created exclusively, never through a link, readable and writable by its owner only).
+    virtual OpenFile createUnique(const std::string& folder, const std::string& prefix) = 0;
+    // A new, empty file of exactly this name; fails (EEXIST) when the name is taken, a link
+    // included. Created readable and writable by its owner only.
+    virtual OpenFile createNew(const std::string& path) = 0;
+    // An existing file, device or pipe opened for writing, following links, emptied when it
+    // is a plain file; never created.
+    virtual OpenFile openForWriting(const std::string& path) = 0;
+    // Writes all of `bytes` at the current position. Throws FileError.
+    virtual void write(OpenFile& file, std::string_view bytes) = 0;
+    // Gives the file the permissions and owner of the file it replaces, as far as the system
+    // and the disk allow (best effort: a file left as its creator's, owner-only, is safe).
+    virtual void copyAccess(OpenFile& file, const FileInfo& from) = 0;
+    // Waits until what was written is on the medium. Throws FileError.
+    virtual void sync(OpenFile& file) = 0;
+    virtual FileInfo info(const OpenFile& file) const = 0;
+    // Closes the file, reporting a delayed write error. Throws FileError.
+    virtual void close(OpenFile& file) = 0;
+
+    // --- Names ---
+
     virtual void removeFile(const std::string& path) = 0;
     // Replaces `to` by `from` in one step (same folder).
     virtual void renameFile(const std::string& from, const std::string& to) = 0;
+    // Waits until the folder's names (a rename, a new file) are on the medium.
+    virtual void syncFolder(const std::string& folder) = 0;
+
+    // Waits for, then holds, an exclusive lock on the lock file `path` (created when
+    // missing), for as long as the returned file is open. Throws FileError.
+    virtual OpenFile lock(const std::string& path) = 0;
 };
 
 // The operating system's files.
 FileSystem& systemFileSystem();
+
+// The folder part of a path ("." for a bare name) and the name part.
+std::string folderOf(const std::string& path);
+std::string nameOf(const std::string& path);
 
 } // namespace qvoj

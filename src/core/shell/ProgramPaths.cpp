@@ -2,9 +2,40 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qvoj {
+namespace {
+
+// The file whose presence makes a folder the program's own: every report needs it.
+constexpr const char* kProgramMarker = "QVOJB.TXT";
+// Where an installed copy keeps its files, from the folder of its executables.
+constexpr const char* kInstalledProgramDir = "../share/qvoj";
+
+bool holdsProgramFiles(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(dir / kProgramMarker, ec);
+}
+
+// $XDG_DATA_HOME/qvoj or ~/.local/share/qvoj, created; empty when neither can be told.
+std::string userDataDir() {
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.local/share";
+    else
+        return {};
+    const std::string dir = base + "/qvoj";
+    std::error_code ec;
+    std::filesystem::create_directories(base, ec);
+    // Settings and reports are confidential: their folder is its owner's only when we make it.
+    ::mkdir(dir.c_str(), 0700);
+    return dir;
+}
+
+} // namespace
 
 std::string executableDir() {
     std::error_code ec;
@@ -15,19 +46,19 @@ std::string executableDir() {
 }
 
 ProgramPaths ProgramPaths::forExecutableDir(const std::string& exeDir) {
+    if (!holdsProgramFiles(exeDir)) {
+        const auto installed =
+            (std::filesystem::path(exeDir) / kInstalledProgramDir).lexically_normal();
+        if (holdsProgramFiles(installed)) {
+            const std::string programDir = installed.string();
+            const std::string writable = userDataDir();
+            return writable.empty() ? ProgramPaths(programDir) : ProgramPaths(programDir, writable);
+        }
+    }
     if (::access(exeDir.c_str(), W_OK) == 0)
         return ProgramPaths(exeDir);
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.local/share";
-    else
-        return ProgramPaths(exeDir);
-    const std::string writable = base + "/qvoj";
-    std::error_code ec;
-    std::filesystem::create_directories(writable, ec);
-    return ProgramPaths(exeDir, writable);
+    const std::string writable = userDataDir();
+    return writable.empty() ? ProgramPaths(exeDir) : ProgramPaths(exeDir, writable);
 }
 
 } // namespace qvoj

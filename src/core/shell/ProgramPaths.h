@@ -2,7 +2,9 @@
 // Where the program's files are. Two roots are kept apart: the program's own files (tables,
 // texts, question bank, sounds), which may be read-only, and the files it writes (qvoj.ini,
 // REPORT.PRN, the temp copies of a print selection). In a portable copy (the build folder,
-// a folder copied anywhere) both are the program folder; only this class has to know.
+// a folder copied anywhere) both are the program folder; in an installed copy (bin/qvoj
+// with its files in share/qvoj/ beside bin/) the program's own files are found from the
+// executable and the written ones go to the user's data folder. Only this class has to know.
 #include <string>
 
 namespace qvoj {
@@ -16,9 +18,12 @@ public:
     ProgramPaths(std::string programDir, std::string writableDir)
         : programDir_(std::move(programDir)), writableDir_(std::move(writableDir)) {}
 
-    // The usual choice for an executable: its own folder, unless that folder cannot be
-    // written (an installed copy), when the writable root moves to the user's data folder
-    // ($XDG_DATA_HOME/qvoj or ~/.local/share/qvoj, created on demand).
+    // The usual choice for an executable. A folder holding the scoring tables (QVOJB.TXT) is
+    // a portable program folder, written to unless it cannot be written. Otherwise, when
+    // ../share/qvoj beside the folder holds them, the copy is installed: the program's files
+    // are there, and the written ones always go to the user's data folder ($XDG_DATA_HOME/qvoj
+    // or ~/.local/share/qvoj, created on demand), even for a user who could write there.
+    // Neither: the folder itself, so that a missing file is reported where it was looked for.
     static ProgramPaths forExecutableDir(const std::string& exeDir);
 
     const std::string& programDir() const { return programDir_; }

@@ -7,12 +7,16 @@
 #include "core/shell/ProgramPaths.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace qvoj {
 
 // The client file holds at most this many records; slot 0 is never a client.
 inline constexpr int kMaxClients = 51;
+
+// Slots 0 to 51 of the in-memory client table.
+using ClientTable = std::array<ClientRecord, kMaxClients + 1>;
 
 struct ProgramState {
     explicit ProgramState(ProgramPaths p = ProgramPaths(), FileSystem& fs = systemFileSystem())
@@ -23,12 +27,15 @@ struct ProgramState {
 
     std::string DataPath;       // the data location as chosen (a folder; may be empty)
     std::string ClientFilePath; // DataPath + "/DATA401.QVJ"
+    // The client file as it was last loaded or saved: a save first checks that the file
+    // under ClientFilePath is still this one, so it never lands on another disk's file.
+    std::optional<FileInfo> ClientFileIdentity;
     std::string SoundPath;      // [Path] SndPath
     std::string QuestionDbPath; // program folder + "/QVOJ.mdb"
 
     // Slot n holds record n of the client file for n = 1..ClientCount; slot ClientCount + 1
     // holds the client being entered until it is committed or abandoned.
-    std::array<ClientRecord, kMaxClients + 1> ClientRecords{};
+    ClientTable ClientRecords{};
     int ClientCount = 0;
     int CurrentClient = 0;
 
@@ -38,6 +45,9 @@ struct ProgramState {
     bool ScanEditMode = false;
     bool ProceedFlag = false;
     std::array<int, 5> SectionEnd{};
+    // The presentation's Language: the question-bank table the on-screen test is taken in,
+    // set by the language choice before the presentation opens.
+    std::string Language;
 
     CodeTables codeTables;
 

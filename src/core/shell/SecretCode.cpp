@@ -2,6 +2,7 @@
 
 #include "core/shell/Text.h"
 
+#include <optional>
 #include <sodium.h>
 #include <stdexcept>
 #include <string>
@@ -19,26 +20,68 @@ void ensureSodium() {
         throw std::runtime_error("the password hashing library cannot be initialised");
 }
 
+// The stored hash as a hash string the library can check, or nothing when the key is
+// missing or its value is not one (cut short, edited, the code typed in the clear).
+std::optional<std::string> storedHash(const SettingsFile& settings) {
+    const std::optional<std::string> stored = settings.value(kSection, kKey);
+    if (!stored)
+        return std::nullopt;
+    const std::string hash = trimBlanks(*stored);
+    if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES)
+        return std::nullopt;
+    ensureSodium();
+    if (crypto_pwhash_str_needs_rehash(hash.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0)
+        return std::nullopt;
+    return hash;
+}
+
+// No settings file at all: the program has not started here yet, and the default holds
+// until the first start stores its hash. A file that cannot even be looked at counts as
+// there, so it locks.
+bool noSettingsFile(const SettingsFile& settings) {
+    try {
+        return !settings.exists();
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+std::string hashOf(std::string_view code) {
+    const std::string upper = upperAscii(code);
+    ensureSodium();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, upper.data(), upper.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw std::runtime_error("not enough memory to hash the Secret Code");
+    return hash;
+}
+
 } // namespace
 
 bool SecretCodeMatches(const SettingsFile& settings, std::string_view entry) {
     if (entry.size() > kSecretCodeMaxLength)
         return false;
     const std::string code = upperAscii(entry);
+    const std::optional<std::string> hash = storedHash(settings);
+    if (!hash)
+        return noSettingsFile(settings) && code == kDefaultSecretCode;
+    return crypto_pwhash_str_verify(hash->c_str(), code.data(), code.size()) == 0;
+}
 
-    const std::optional<std::string> stored = settings.value(kSection, kKey);
-    if (!stored)
-        return code == kDefaultSecretCode;
+std::optional<std::string> SecretCodeLocked(const SettingsFile& settings) {
+    if (storedHash(settings) || noSettingsFile(settings))
+        return std::nullopt;
+    return "The Secret Code cannot be read from the settings file " + settings.path() +
+           " (the file is damaged or the code was removed), so the supervisor functions are "
+           "locked.\n\nTo set the Secret Code again, run:  qvoj --set-secret-code";
+}
 
-    ensureSodium();
-    // A stored value is a hash string; anything that is not one (cut short, edited, the
-    // code written in the clear by hand) is rejected by the library and never matches.
-    std::string hash = trimBlanks(*stored);
-    if (!hash.empty() && hash.back() == '\r')
-        hash = trimBlanks(std::string_view(hash).substr(0, hash.size() - 1));
-    if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES)
-        return false;
-    return crypto_pwhash_str_verify(hash.c_str(), code.data(), code.size()) == 0;
+void StoreDefaultSecretCode(SettingsFile& settings) {
+    // Hashing is deliberately slow: only a start that finds no settings file pays for it.
+    if (!noSettingsFile(settings))
+        return;
+    settings.createWith(kSection, kKey, hashOf(kDefaultSecretCode));
 }
 
 void StoreSecretCode(SettingsFile& settings, std::string_view code) {
@@ -46,14 +89,7 @@ void StoreSecretCode(SettingsFile& settings, std::string_view code) {
         throw std::invalid_argument("the Secret Code must not be empty");
     if (code.size() > kSecretCodeMaxLength)
         throw std::invalid_argument("the Secret Code must not be longer than 8 characters");
-    const std::string upper = upperAscii(code);
-
-    ensureSodium();
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, upper.data(), upper.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw std::runtime_error("not enough memory to hash the Secret Code");
-    settings.write(kSection, kKey, hash);
+    settings.write(kSection, kKey, hashOf(code));
 }
 
 } // namespace qvoj

@@ -1,6 +1,7 @@
 #include "core/shell/Settings.h"
 
 #include "core/shell/InputFile.h"
+#include "core/shell/SafeWrite.h"
 #include "core/shell/Text.h"
 
 #include <cerrno>
@@ -12,10 +13,13 @@
 namespace qvoj {
 namespace {
 
-// The read buffers the settings have always had: 50 bytes for text (49 usable), 10 for a
-// flag (9 usable).
-constexpr std::size_t kTextLimit = 49;
+// The read buffer flags have always had: 10 bytes (9 usable). Text values (paths) are read
+// whole: their old 49-character limit belonged to a fixed buffer, and a cut path can name
+// another folder.
 constexpr std::size_t kFlagLimit = 9;
+
+// A UTF-8 byte-order mark, as some editors put at the start of a file they save.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Blanks around a key, a value or a section name are not part of it; a hand-edited
 // "PrintDOS = True" means what it says.
@@ -71,18 +75,34 @@ Line classify(std::string_view text) {
     return line;
 }
 
-// Splits at "\n", dropping a "\r" before it, so files written on either platform read alike.
+// The file without its byte-order mark, if it has one.
+std::string_view body(std::string_view bytes) {
+    if (bytes.starts_with(kByteOrderMark))
+        bytes.remove_prefix(kByteOrderMark.size());
+    return bytes;
+}
+
+// Lines end with LF, CR LF or a lone CR, so files written on any platform read alike.
 std::vector<Line> parse(std::string_view bytes) {
     std::vector<Line> lines;
+    bytes = body(bytes);
     while (!bytes.empty()) {
-        const auto nl = bytes.find('\n');
-        std::string_view text = bytes.substr(0, nl);
-        bytes.remove_prefix(nl == std::string_view::npos ? bytes.size() : nl + 1);
-        if (!text.empty() && text.back() == '\r')
-            text.remove_suffix(1);
-        lines.push_back(classify(text));
+        const auto end = bytes.find_first_of("\r\n");
+        lines.push_back(classify(bytes.substr(0, end)));
+        if (end == std::string_view::npos)
+            break;
+        const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+        bytes.remove_prefix(end + (crlf ? 2 : 1));
     }
     return lines;
+}
+
+// The line end the file already uses, so a rewrite keeps its style.
+std::string lineEndOf(std::string_view bytes) {
+    const auto end = bytes.find_first_of("\r\n");
+    if (end == std::string_view::npos || bytes[end] == '\n')
+        return "\n";
+    return end + 1 < bytes.size() && bytes[end + 1] == '\n' ? "\r\n" : "\r";
 }
 
 // Index of the section header, or lines.size().
@@ -125,22 +145,45 @@ std::optional<std::string> SettingsFile::value(const std::string& section,
     return std::nullopt;
 }
 
+bool SettingsFile::exists() const {
+    return fs_->exists(path_);
+}
+
 void SettingsFile::write(const std::string& section, const std::string& key,
                          const std::string& value) {
+    update(section, key, value, false);
+}
+
+bool SettingsFile::createWith(const std::string& section, const std::string& key,
+                              const std::string& value) {
+    return update(section, key, value, true);
+}
+
+bool SettingsFile::update(const std::string& section, const std::string& key,
+                          const std::string& value, bool onlyIntoNewFile) {
     // A line break in a value would end the line early and plant whatever follows as a key
     // of its own.
     if (value.find_first_of("\r\n") != std::string::npos)
         throw std::invalid_argument("a setting cannot hold a line break");
 
+    // Writers take turns (the program, a second copy of it, --set-secret-code): each reads
+    // the file under the lock, so no one's key is lost to a rewrite from an older copy. The
+    // lock is a file of its own because the settings file is replaced at every write.
+    OpenFile lock = fs_->lock(path_ + ".lock");
+
     std::string old;
+    bool existed = true;
     try {
         CheckInputFile(path_, kMaxTextFileBytes);
         old = fs_->readAll(path_);
     } catch (const FileError& e) {
         if (e.code() != ENOENT)
             throw; // rewriting a file we could not read would lose its other keys
+        existed = false;
     }
-    const std::string eol = old.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    if (existed && onlyIntoNewFile)
+        return false;
+    const std::string eol = lineEndOf(body(old));
     const std::string keyLine = key + "=" + value;
     const std::vector<Line> lines = parse(old);
 
@@ -171,31 +214,16 @@ void SettingsFile::write(const std::string& section, const std::string& key,
         }
     }
 
-    std::string text;
+    std::string text = old.substr(0, old.size() - body(old).size()); // a byte-order mark stays
     for (const std::string& l : out)
         text += l + eol;
-
-    // Written beside the file and renamed over it, so a write that fails half way (full disk)
-    // leaves the old settings rather than a cut-off file.
-    const std::string temp = path_ + ".new";
-    try {
-        fs_->writeFile(temp, text);
-        fs_->renameFile(temp, path_);
-    } catch (const FileError&) {
-        try {
-            if (fs_->exists(temp))
-                fs_->removeFile(temp);
-        } catch (const FileError&) {
-            // The write's own error is the one to report.
-        }
-        throw;
-    }
+    ReplaceFile(*fs_, path_, text);
+    return true;
 }
 
 std::string SettingsFile::readText(const std::string& section, const std::string& key,
                                    const std::string& fallback) const {
-    const std::string raw = value(section, key).value_or(fallback);
-    return trimBlanks(std::string_view(raw).substr(0, kTextLimit));
+    return trimBlanks(value(section, key).value_or(fallback));
 }
 
 bool SettingsFile::readBool(const std::string& section, const std::string& key,

@@ -1,8 +1,11 @@
 #pragma once
-// The settings file qvoj.ini: sections in brackets, one key=value per line. Read and written
-// with the reading rules the program has always had: a missing file or key gives the default,
-// a key present with an empty value reads as empty, text values are cut to 49 characters and
-// trimmed, a boolean is true exactly when its text starts with "Tru" (case counts).
+// The settings file qvoj.ini: sections in brackets, one key=value per line. Read with the
+// reading rules the program has always had: a missing file or key gives the default, a key
+// present with an empty value reads as empty, text values are trimmed, a boolean is true
+// exactly when its text starts with "Tru" (case counts). Lines may end in LF, CR LF or CR,
+// and a UTF-8 byte-order mark at the start is passed over, as editors on any platform leave
+// them. Every write replaces the whole file safely (SafeWrite.h) under a lock, keeping the
+// file's permissions, line ends and byte-order mark.
 #include "core/shell/FileSystem.h"
 
 #include <optional>
@@ -23,11 +26,18 @@ public:
     std::optional<std::string> value(const std::string& section, const std::string& key) const;
 
     // Sets one key, creating the file, section or key as needed; every other line of the file
-    // stays as it was. Throws FileError, and std::invalid_argument for a value holding a
-    // line break.
+    // stays as it was. Writers in this and other processes take turns through the lock file
+    // path() + ".lock". Throws FileError (the file is then as it was; FileNotDurable when it
+    // holds the new key but the disk did not confirm it), and std::invalid_argument for a
+    // value holding a line break.
     void write(const std::string& section, const std::string& key, const std::string& value);
+    // The same, only when the settings file does not exist yet (decided under the lock);
+    // true when it wrote.
+    bool createWith(const std::string& section, const std::string& key, const std::string& value);
 
-    // Text keys: at most 49 characters used, leading and trailing blanks removed.
+    bool exists() const;
+
+    // Text keys: the whole value, leading and trailing blanks removed.
     std::string readText(const std::string& section, const std::string& key,
                          const std::string& fallback) const;
     // Boolean keys: at most 9 characters used; true when they begin with "Tru".
@@ -35,6 +45,9 @@ public:
     void writeBool(const std::string& section, const std::string& key, bool flag); // "True"/"False"
 
 private:
+    bool update(const std::string& section, const std::string& key, const std::string& value,
+                bool onlyIntoNewFile);
+
     std::string path_;
     FileSystem* fs_;
 };

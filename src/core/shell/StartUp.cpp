@@ -1,12 +1,18 @@
 #include "core/shell/StartUp.h"
 
 #include "core/shell/FileSystem.h"
+#include "core/shell/SecretCode.h"
 #include "core/testing/TestSpec.h"
 
 namespace qvoj {
 
 StartUpResult StartUp(ProgramState& state, SettingsFile& settings, StartUpUi& ui) {
     StartUpResult result;
+    try {
+        StoreDefaultSecretCode(settings); // before any other key makes the file exist
+    } catch (const std::exception&) {
+        // With no settings file the default still holds; the next start tries again.
+    }
     try {
         WriteSystemDB(settings, state.paths.systemDbPath());
     } catch (const FileError&) {

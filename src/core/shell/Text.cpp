@@ -107,6 +107,10 @@ std::string printableText(std::string_view s) {
     return out;
 }
 
+bool hasSingleByteForm(char32_t codePoint) {
+    return byteOf(codePoint) >= 0;
+}
+
 std::string trimBlanks(std::string_view s) {
     const auto first = s.find_first_not_of(' ');
     if (first == std::string_view::npos)

@@ -24,6 +24,9 @@ inline bool isControlByte(char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
 }
 
+// True when the character has a Windows-1252 byte, so it can be stored as typed.
+bool hasSingleByteForm(char32_t codePoint);
+
 // Small helpers shared by the record, settings and report code.
 std::string trimBlanks(std::string_view s);                  // leading and trailing blanks
 std::string padRight(std::string_view s, std::size_t width); // cut to width, then blank-filled

@@ -1,7 +1,7 @@
 #include "app/shell/DataLocationPrompts.h"
 
-#include "core/shell/ProgramState.h"
 #include "app/shell/Prompts.h"
+#include "core/shell/ProgramState.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -17,13 +17,14 @@ struct ScriptedPrompts : Prompts {
         Icon icon;
         QString title, text;
         QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
     };
     QList<Shown> shown;
     QList<QMessageBox::StandardButton> answers;
     QMessageBox::StandardButton message(Icon icon, const QString& title, const QString& text,
                                         QMessageBox::StandardButtons buttons,
-                                        QMessageBox::StandardButton) override {
-        shown.append({icon, title, text, buttons});
+                                        QMessageBox::StandardButton defaultButton) override {
+        shown.append({icon, title, text, buttons, defaultButton});
         return answers.isEmpty() ? QMessageBox::NoButton : answers.takeFirst();
     }
     void beep() override {}
@@ -94,7 +95,8 @@ void DataLocationPromptsTest::ownDriveDialogKeepsItsResultBetweenDisplays() {
         });
     };
     auto leave = [] {
-        QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+        QTimer::singleShot(
+            0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
     };
     leave();
     QCOMPARE(ui.askForDrive(), std::string()); // left without a choice
@@ -112,7 +114,7 @@ void DataLocationPromptsTest::firstStartAsksForAnotherDriveThenOpensTheChosenFol
     const QList<DrivePlace> places = {{"Home folder", home.path(), false},
                                       {"QVOJ data folder", dataFolder, true}};
     ScriptedPrompts prompts;
-    prompts.answers = {QMessageBox::Yes};
+    prompts.answers = {QMessageBox::Yes, QMessageBox::Yes};
     DataLocationPrompts ui(prompts, nullptr, {}, [&] { return places; });
     ProgramState state{ProgramPaths(program.path().toStdString())};
     SettingsFile settings(state.paths.settingsFile());
@@ -125,10 +127,16 @@ void DataLocationPromptsTest::firstStartAsksForAnotherDriveThenOpensTheChosenFol
     });
     QCOMPARE(ChooseDataLocation(state, settings, ui, true), ChooseResult::Opened);
 
-    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown.size(), 2);
     QCOMPARE(prompts.shown[0].icon, Prompts::Icon::Question);
     QCOMPARE(prompts.shown[0].text, QString("No test information found on drive A:, would you "
                                             "like to try another drive?"));
+    // The new, empty client file is made only on a deliberate Yes: No is the default.
+    QCOMPARE(prompts.shown[1].icon, Prompts::Icon::Question);
+    QCOMPARE(prompts.shown[1].text, "There is no client file (DATA401.QVJ) in " + dataFolder +
+                                        ".\n\nMake a new, empty client file there?");
+    QCOMPARE(prompts.shown[1].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(prompts.shown[1].defaultButton, QMessageBox::No);
     QVERIFY(QFileInfo::exists(dataFolder + "/DATA401.QVJ"));
     QCOMPARE(state.ClientCount, 0);
     QCOMPARE(QString::fromStdString(GetINIFilePath(settings)), dataFolder);

@@ -1,11 +1,11 @@
 // The input box and the Secret Code prompt, driven through their real windows.
-#include "support/TempDir.h"
 #include "app/shell/Password.h"
+#include "app/shell/frmMyInputBox.h"
 #include "core/shell/SecretCode.h"
 #include "core/shell/Settings.h"
-#include "app/shell/frmMyInputBox.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -213,6 +213,22 @@ private slots:
         });
         QVERIFY(AskSecretCode(prompts, settings));
         QCOMPARE(prompts.texts(), QStringList{"Please enter the required password."});
+    }
+
+    void damagedSettingsLockTheSupervisorFunctionsAndSayHowToSetTheCode() {
+        qvoj::test::TempDir dir;
+        dir.write("qvoj.ini", "[Settings\nSecretCodeHash=$argon2id$v=19$cut\n");
+        SettingsFile settings(dir.file("qvoj.ini"));
+        ScriptedPrompts prompts;
+        ModalDriver driver;
+        driver.then([](QWidget* w) { answer(w, kEsc); }); // only if a box wrongly opens
+        QVERIFY(!AskSecretCode(prompts, settings));
+        QCOMPARE(driver.handled(), 0);
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown[0].icon, Prompts::Icon::Critical);
+        QCOMPARE(prompts.shown[0].title, QStringLiteral("Secret Code"));
+        QVERIFY(prompts.shown[0].text.contains(QString::fromStdString(dir.file("qvoj.ini"))));
+        QVERIFY(prompts.shown[0].text.contains(QStringLiteral("qvoj --set-secret-code")));
     }
 
     void storedSecretCodeReplacesTheDefault() {

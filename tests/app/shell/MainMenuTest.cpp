@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
+#include <filesystem>
 
 using namespace qvoj;
 using namespace qvoj::test;
@@ -82,8 +83,7 @@ private slots:
         QApplication::processEvents();
         const QRect window = p.menu->rect();
         for (int i = 0; i < 4; ++i) {
-            const QRect choice(p.choice(i)->mapTo(p.menu.get(), QPoint(0, 0)),
-                               p.choice(i)->size());
+            const QRect choice(p.choice(i)->mapTo(p.menu.get(), QPoint(0, 0)), p.choice(i)->size());
             QVERIFY2(window.contains(choice), qPrintable(QString::number(i)));
         }
     }
@@ -117,8 +117,9 @@ private slots:
         p.list()->setCurrentRow(1);
         QVERIFY(p.choice(0)->isEnabled());
 
+        p.screens.registerScreen(ScreenId::SupervisorOptions, {}); // as if not in this version
         p.choice(2)->setFocus();
-        QTest::keyClick(p.choice(2), Qt::Key_Return); // "Supervisor Options": not in this version
+        QTest::keyClick(p.choice(2), Qt::Key_Return);
         QCOMPARE(p.prompts.texts(), QStringList{Screens::notAvailableText()});
         QVERIFY(!p.state.ProceedFlag);
         QVERIFY(p.state.RefreshNames);
@@ -192,11 +193,33 @@ private slots:
         QCOMPARE(p.prompts.shown.size(), 1);
         // The number, the operation and the file, as the user sees them.
         QCOMPARE(p.prompts.shown[0].text,
-                 QStringLiteral("Error %1:Cannot write %2/DATA401.QVJ: Permission denied")
-                     .arg(EACCES)
+                 QStringLiteral("Error %1:Cannot write %2/DATA401.QVJ: Read-only file system")
+                     .arg(EROFS)
                      .arg(QString::fromStdString(p.dataDir.path())));
         QCOMPARE(p.state.ClientCount, 2);
         QCOMPARE(p.lines().size(), 2);
+    }
+
+    void aSwappedDataDiskIsRefusedAndCanBeOpenedAgain() {
+        Program p(clientNames(2));
+        MainMenuOptions options;
+        options.maintenance = true;
+        QVERIFY(p.start(options));
+        // Another disk with the same mount path: its own client file under the same name.
+        p.dataDir.write("other", clientFileBytes({"Other 1", "Other 2", "Other 3"}));
+        std::filesystem::rename(p.dataDir.file("other"), p.dataDir.file(kClientFileName));
+
+        p.prompts.answer({QMessageBox::Yes});
+        p.menu->findChild<QPushButton*>(QStringLiteral("cmdNonDeviant"))->click();
+        QCOMPARE(p.prompts.shown.size(), 1);
+        QVERIFY(p.prompts.shown[0].text.startsWith(
+            QStringLiteral("The data disk was changed or removed: ")));
+        QVERIFY(p.prompts.shown[0].text.endsWith(QStringLiteral("Open the data disk again?")));
+        QCOMPARE(p.prompts.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        // Nothing was written to the other disk's file; the list now shows that disk.
+        QCOMPARE(p.dataDir.read(kClientFileName).size(), 3 * kRecordLength);
+        QCOMPARE(p.lines(),
+                 (QStringList{line(1, "Other 1"), line(2, "Other 2"), line(3, "Other 3")}));
     }
 
     void maintenanceCommandIsHiddenWithoutTheSwitch() {
@@ -316,7 +339,9 @@ private slots:
 
     void choicesWithoutTheirScreenSayItPlainly() {
         Program p(clientNames(1));
+        p.screens.registerScreen(ScreenId::SupervisorOptions, {}); // as if not in this version
         QVERIFY(p.start());
+        p.screens.registerScreen(ScreenId::ClientInfo, {}); // as if this version had none
         p.choice(0)->setEnabled(true);
         p.choice(0)->click();
         p.choice(1)->click();

@@ -1,7 +1,8 @@
 // Start-up's data-location paths, with scripted messages and a scripted drive dialog, and the
 // Options menu's "Select Data Drive".
-#include "support/ProgramFixture.h"
+#include "core/shell/SecretCode.h"
 #include "core/testing/TestSpec.h"
+#include "support/ProgramFixture.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -44,6 +45,11 @@ private slots:
         QCOMPARE(remembered(p), std::optional(p.dataDir.path()));
         QCOMPARE(p.settings.value("Options", "SystemDB"),
                  std::optional(p.programDir.file("vrnwkg.mda")));
+        // The first start stores the default Secret Code, so a settings file without one
+        // is damage from then on.
+        QVERIFY(p.settings.value("Settings", "SecretCodeHash").has_value());
+        QVERIFY(SecretCodeMatches(p.settings, "k"));
+        QVERIFY(!SecretCodeLocked(p.settings));
 
         QCOMPARE(p.lines(), (QStringList{line(1, "Client 1"), line(2, "Client 2")}));
         QCOMPARE(p.state.CurrentClient, 1);
@@ -57,6 +63,15 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY2(w->objectName() != QStringLiteral("frmAbout") || !w->isVisible(),
                      "the splash is gone");
+    }
+
+    void aLaterStartDoesNotRestoreADamagedSecretCode() {
+        Program p(clientNames(1), /*rememberData=*/false);
+        WriteINIFilePath(p.settings, p.dataDir.path()); // a settings file without the hash
+        QVERIFY(p.start(MainMenuOptions{false, 5, false}));
+        QVERIFY(!p.settings.value("Settings", "SecretCodeHash"));
+        QVERIFY(!SecretCodeMatches(p.settings, "K"));
+        QVERIFY(SecretCodeLocked(p.settings));
     }
 
     void decliningAnotherDriveEndsTheProgram() {
@@ -77,7 +92,7 @@ private slots:
         QVERIFY(p.start(MainMenuOptions{false, 5, false}));
         QCOMPARE(
             p.prompts.texts(),
-            (QStringList{notFound("A:"), notFound(QString::fromStdString(missing).toUpper())}));
+            (QStringList{notFound("A:"), notFound(QString::fromStdString(missing))}));
         QCOMPARE(p.driveShown, 2);
         QCOMPARE(remembered(p), std::optional(p.dataDir.path()));
         QCOMPARE(p.lines().size(), 1);
@@ -114,6 +129,7 @@ private slots:
         QCOMPARE(p.lines().size(), 3);
 
         TempDir empty;
+        empty.write(kClientFileName, "");
         p.driveAnswers.enqueue(QString::fromStdString(empty.path()));
         p.files.writeProtected = true;
         p.prompts.answer({QMessageBox::Cancel});
@@ -157,7 +173,8 @@ private slots:
         q.prompts.answer({QMessageBox::Yes, QMessageBox::No});
         QVERIFY(!q.start(MainMenuOptions{false, 5, false}));
         QCOMPARE(q.driveShown, 1);
-        QCOMPARE(q.prompts.texts(), (QStringList{notFound(gone.toUpper()), notFound(gone.toUpper())}));
+        QCOMPARE(q.prompts.texts(),
+                 (QStringList{notFound(gone), notFound(gone)}));
     }
 };
 

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
 
 namespace qvoj {
 namespace {
@@ -80,13 +83,198 @@ TEST(LoadClientFile, CountsRecordsRoundingATrailingPiece) {
     }
 }
 
-TEST(LoadClientFile, MissingFileIsCreatedEmpty) {
+TEST(LoadClientFile, MissingFileIsAnErrorAndNothingIsCreated) {
     ClientFileFixture f;
-    LoadClientFile(f.state);
+    f.load(fileOf(2));
+    const auto before = f.state.ClientRecords;
+    std::filesystem::remove(f.state.ClientFilePath);
+    try {
+        LoadClientFile(f.state);
+        FAIL() << "a missing client file was loaded";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.code(), ENOENT);
+    }
+    EXPECT_FALSE(std::filesystem::exists(f.state.ClientFilePath));
+    EXPECT_EQ(f.state.ClientCount, 2);
+    EXPECT_EQ(f.state.ClientRecords, before);
+}
+
+TEST(LoadClientFile, IncompleteLastRecordIsToldOnceAndSavedAsLoaded) {
+    struct Case {
+        std::size_t tail;
+        int count;
+        const char* told;
+    } cases[] = {{0, 2, ""}, {150, 3, "incomplete: only 150 of its 233"}, {40, 2, "ends with 40"}};
+    for (const auto& c : cases) {
+        ClientFileFixture f;
+        f.dir.write(kClientFileName, fileOf(3).substr(0, 2 * 233 + c.tail));
+        const std::string told = LoadClientFile(f.state);
+        EXPECT_EQ(f.state.ClientCount, c.count) << c.tail;
+        if (*c.told == '\0') {
+            EXPECT_EQ(told, "");
+        } else {
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        }
+
+        // What is in memory is what the next save stores: the piece blank-filled, or left out.
+        PutClientRecord(f.state, 1);
+        std::string expected;
+        for (int n = 1; n <= c.count; ++n)
+            expected += f.state.ClientRecords[n].bytes();
+        EXPECT_EQ(f.file(), expected) << c.tail;
+        EXPECT_EQ(LoadClientFile(f.state), "");
+    }
+}
+
+TEST(LoadClientFile, LinksAndPipesAreRefusedUnread) {
+    ClientFileFixture f;
+    TempDir elsewhere;
+    elsewhere.write("victim", fileOf(1));
+    std::filesystem::create_symlink(elsewhere.file("victim"), f.state.ClientFilePath);
+    EXPECT_THROW(LoadClientFile(f.state), ClientFileRefused);
     EXPECT_EQ(f.state.ClientCount, 0);
-    EXPECT_EQ(f.state.CurrentClient, 0);
-    EXPECT_TRUE(std::filesystem::exists(f.state.ClientFilePath));
-    EXPECT_EQ(f.file(), "");
+
+    std::filesystem::remove(f.state.ClientFilePath);
+    ASSERT_EQ(::mkfifo(f.state.ClientFilePath.c_str(), 0600), 0);
+    try {
+        LoadClientFile(f.state); // must not wait for a writer
+        FAIL() << "a pipe was loaded";
+    } catch (const ClientFileRefused& e) {
+        EXPECT_NE(std::string(e.what()).find("not a plain file"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ClientFile, ASaveReplacesTheWholeFileAndReachesTheDiskBeforeItCounts) {
+    ClientFileFixture f;
+    f.load(fileOf(3));
+    f.fs.clearLog();
+    f.state.ClientRecords[2].set(Field::Age, "17");
+    PutClientRecord(f.state, 2);
+
+    using Op = FakeFileSystem::Op;
+    std::vector<Op> steps;
+    std::string temp;
+    for (const auto& c : f.fs.log())
+        if (c.op != Op::Status && c.op != Op::Info && c.op != Op::CopyAccess) {
+            steps.push_back(c.op);
+            if (c.op == Op::Rename)
+                temp = c.from;
+        }
+    // Written in full and synced under another name, then renamed over the file, then the
+    // folder synced so the rename lasts: a power cut at any step leaves one whole file.
+    EXPECT_EQ(steps, (std::vector<Op>{Op::CreateUnique, Op::Write, Op::Sync, Op::Close, Op::Rename,
+                                      Op::SyncFolder}));
+    EXPECT_EQ(temp.rfind(f.dir.file("DATA401.QVJ."), 0), 0u) << temp;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.dir.path()), {}), 1);
+    EXPECT_EQ(f.file().size(), 3u * 233);
+}
+
+TEST(ClientFile, ASaveNeverLandsInAFileOtherThanTheOneLoaded) {
+    using Op = FakeFileSystem::Op;
+    // Another disk's client file of the same length, put in place under the same name (made
+    // beside it first, so it cannot be given the old file's inode number).
+    const std::string othersFile = fileOf(4).replace(0, 8, "Other 1 ");
+    const auto swapIn = [&](ClientFileFixture& f) {
+        f.dir.write("other", othersFile);
+        std::filesystem::rename(f.dir.file("other"), f.state.ClientFilePath);
+    };
+    struct Case {
+        const char* what;
+        Op when; // the change happens just before the save's first step of this kind
+        std::function<void(ClientFileFixture&)> change;
+        const char* fileAfter; // "" for no file
+    } cases[] = {
+        {"removed", Op::Status, [](auto& f) { std::filesystem::remove(f.state.ClientFilePath); },
+         ""},
+        {"another disk's file in its place", Op::Status, swapIn, "other"},
+        {"swapped while the save was under way", Op::Sync, swapIn, "other"},
+        {"grown by someone else", Op::Status,
+         [](auto& f) { f.dir.write(kClientFileName, fileOf(5)); }, "grown"},
+    };
+    for (const auto& c : cases) {
+        ClientFileFixture f;
+        f.load(fileOf(4));
+        const auto table = f.state.ClientRecords;
+        bool done = false;
+        f.fs.before(c.when, [&] {
+            if (!done)
+                c.change(f);
+            done = true;
+        });
+        ClientRecord edited = f.state.ClientRecords[3];
+        edited.set(Field::Age, "15");
+        try {
+            StoreClientRecord(f.state, 3, edited);
+            ADD_FAILURE() << c.what << ": saved";
+        } catch (const DataDiskChanged& e) {
+            EXPECT_NE(std::string(e.what()).find("changed or removed"), std::string::npos);
+            EXPECT_NE(std::string(e.what()).find(f.state.ClientFilePath), std::string::npos);
+        }
+        EXPECT_TRUE(f.state.ClientRecords == table) << c.what;
+        EXPECT_EQ(f.state.ClientCount, 4) << c.what;
+        const std::string after = c.fileAfter;
+        EXPECT_EQ(std::filesystem::exists(f.state.ClientFilePath), !after.empty()) << c.what;
+        if (after == "other") {
+            EXPECT_TRUE(f.file() == othersFile) << c.what;
+        } else if (after == "grown") {
+            EXPECT_TRUE(f.file() == fileOf(5)) << c.what;
+        }
+        // Nothing of the refused save is left in the folder.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.dir.path()), {}),
+                  after.empty() ? 0 : 1)
+            << c.what;
+    }
+}
+
+TEST(ClientFile, OwnSavesKeepTheFileKnown) {
+    ClientFileFixture f;
+    f.load(fileOf(1));
+    for (int n = 2; n <= 4; ++n) {
+        StartNewClient(f.state, "03/04/2026");
+        f.state.current().set(Field::Name, "Client " + std::to_string(n));
+        CommitNewClient(f.state);
+    }
+    StoreClientRecord(f.state, 1, f.state.ClientRecords[1]);
+    EXPECT_EQ(f.state.ClientCount, 4);
+    EXPECT_EQ(f.file().size(), 4u * 233);
+}
+
+TEST(ClientFile, NewFilesAreTheOwnersOnlyAndAFileKeepsItsPermissions) {
+    struct Case {
+        mode_t umask;
+        std::optional<std::filesystem::perms> existing;
+        std::filesystem::perms expected;
+    } cases[] = {
+        {022, std::nullopt, std::filesystem::perms(0600)},
+        {0277, std::nullopt, std::filesystem::perms(0400)}, // a stricter umask is respected
+        {022, std::filesystem::perms(0640), std::filesystem::perms(0640)},
+        {077, std::filesystem::perms(0600), std::filesystem::perms(0600)},
+    };
+    for (const auto& c : cases) {
+        ClientFileFixture f;
+        const mode_t old = ::umask(c.umask);
+        if (c.existing) {
+            f.load(fileOf(1));
+            std::filesystem::permissions(f.state.ClientFilePath, *c.existing);
+            PutClientRecord(f.state, 1);
+        } else {
+            CreateClientFile(f.fs, f.state.ClientFilePath);
+        }
+        ::umask(old);
+        EXPECT_EQ(std::filesystem::status(f.state.ClientFilePath).permissions(), c.expected)
+            << std::oct << c.umask;
+    }
+}
+
+TEST(ClientFile, ClientFileIsFoundInAnyLetterCaseWhenItIsTheOnlyOne) {
+    ClientFileFixture f;
+    EXPECT_EQ(FindClientFile(f.fs, f.dir.path()), f.dir.file("DATA401.QVJ")); // none there
+    f.dir.write("data401.qvj", fileOf(1));
+    EXPECT_EQ(FindClientFile(f.fs, f.dir.path()), f.dir.file("data401.qvj"));
+    f.dir.write("Data401.Qvj", fileOf(2));
+    EXPECT_THROW(FindClientFile(f.fs, f.dir.path()), ClientFileRefused);
+    f.dir.write("DATA401.QVJ", fileOf(3)); // the exact name wins
+    EXPECT_EQ(FindClientFile(f.fs, f.dir.path()), f.dir.file("DATA401.QVJ"));
 }
 
 TEST(LoadClientFile, MoreThan51RecordsAreRefusedAndTheTableStays) {
@@ -131,7 +319,7 @@ TEST(ClientFile, FailedWriteLeavesMemoryAndFileAsTheyWere) {
     f.load(fileOf(2));
     const std::string before = f.file();
     const auto table = f.state.ClientRecords;
-    f.fs.fail(FakeFileSystem::Op::WriteAt, ENOSPC, 1);
+    f.fs.fail(FakeFileSystem::Op::Write, ENOSPC, 1);
 
     ClientRecord edited = f.state.ClientRecords[1];
     edited.set(Field::Age, "15");
@@ -140,7 +328,7 @@ TEST(ClientFile, FailedWriteLeavesMemoryAndFileAsTheyWere) {
     EXPECT_EQ(f.file(), before);
 
     // A new client that cannot be written is not counted and can be committed again.
-    f.fs.fail(FakeFileSystem::Op::WriteAt, EIO, 1);
+    f.fs.fail(FakeFileSystem::Op::Sync, EIO, 1);
     StartNewClient(f.state, "03/04/2026");
     f.state.current().set(Field::Name, "New One");
     const ClientRecord entered = f.state.current();

@@ -1,8 +1,8 @@
 #include "core/clients/NameDeletion.h"
 
+#include "core/clients/ClientFile.h"
 #include "support/FakeFileSystem.h"
 #include "support/TempDir.h"
-#include "core/clients/ClientFile.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -87,28 +87,27 @@ TEST(DeleteClientNames, ErasesEachNameOnceKeepingItsSpaces) {
 
     // A second run finds every name deleted and writes nothing.
     const std::string once = f.table();
-    const int writes = f.fs.calls(FakeFileSystem::Op::WriteAt);
+    const int writes = f.fs.calls(FakeFileSystem::Op::Write);
     DeleteClientNames(f.state);
     EXPECT_EQ(f.table(), once);
     EXPECT_EQ(f.dir.read(kClientFileName), once);
-    EXPECT_EQ(f.fs.calls(FakeFileSystem::Op::WriteAt), writes);
+    EXPECT_EQ(f.fs.calls(FakeFileSystem::Op::Write), writes);
 }
 
-TEST(DeleteClientNames, FailedWriteStopsLeavingThatRecordAsItWas) {
+TEST(DeleteClientNames, AllNamesGoInOneSaveOrNoneDo) {
     Fixture f;
-    f.fs.fail(FakeFileSystem::Op::WriteAt, EIO, 1, 1); // slot 1 written, slot 3 fails
+    const std::string before = f.table();
+    f.fs.fail(FakeFileSystem::Op::Write, EIO, 1);
     EXPECT_THROW(DeleteClientNames(f.state), FileError);
-
-    expectErased(f.original[0], f.state.ClientRecords[1]);
-    for (int n = 2; n <= 5; ++n)
+    for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(f.state.ClientRecords[n], f.original[n - 1]) << n;
-    EXPECT_EQ(f.dir.read(kClientFileName), f.table());
+    EXPECT_EQ(f.dir.read(kClientFileName), before);
 
-    // Running it again finishes the job.
-    const ClientRecord first = f.state.ClientRecords[1];
     DeleteClientNames(f.state);
-    EXPECT_EQ(f.state.ClientRecords[1], first);
-    expectErased(f.original[4], f.state.ClientRecords[5]);
+    EXPECT_EQ(f.fs.calls(FakeFileSystem::Op::Rename), 1);
+    for (int n : {1, 3, 4, 5})
+        expectErased(f.original[n - 1], f.state.ClientRecords[n]);
+    EXPECT_EQ(f.dir.read(kClientFileName), f.table());
 }
 
 TEST(EraseName, DrawsFromEveryOtherPrintableCharacter) {

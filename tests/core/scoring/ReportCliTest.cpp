@@ -1,5 +1,7 @@
 // qvoj-report as staff and scripts use it: exit codes, messages, reports and JSON scores.
 #include "core/scoring/ReportWriter.h"
+#include "core/shell/Version.h"
+#include "support/ReadOnlyMount.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
 
@@ -95,8 +97,8 @@ TEST_F(ReportCli, ControlBytesInMessagesAreShownAsQuestionMarks) {
     const ToolRun data =
         run("--program-dir '" + kCase + "/program' --data '" + tmp.path() + "/\x1b[31m' --all");
     EXPECT_EQ(data.exitCode, 1);
-    EXPECT_EQ(data.err,
-              "qvoj-report: " + tmp.path() + "/?[31m/DATA401.QVJ: no client file there\n");
+    EXPECT_NE(data.err.find(tmp.path() + "/?[31m"), std::string::npos) << data.err;
+    EXPECT_EQ(data.err.find('\x1b'), std::string::npos) << data.err;
 }
 
 TEST_F(ReportCli, AllReportsToStandardOutputEachOnANewPage) {
@@ -117,6 +119,32 @@ TEST_F(ReportCli, ReportGoesToTheProgramFolderByDefault) {
     EXPECT_EQ(r.out, "");
     // Client 5 is an invalid test: one page, and no summary even when asked for.
     EXPECT_TRUE(tmp.read("REPORT.PRN") == expectedReport(5));
+}
+
+TEST_F(ReportCli, OutputThroughALinkReachesWhatTheLinkNames) {
+    // A link to this run's standard output, as /dev/stdout is, and one to a file elsewhere.
+    test::TempDir elsewhere;
+    elsewhere.write("report.prn", "an older report");
+    std::filesystem::create_symlink("/proc/self/fd/1", tmp.file("to-stdout"));
+    std::filesystem::create_symlink(elsewhere.file("report.prn"), tmp.file("to-file"));
+    const ToolRun toStdout = run(caseArgs + "--client 5 --output '" + tmp.file("to-stdout") + "'");
+    ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
+    EXPECT_TRUE(toStdout.out == expectedReport(5));
+    const ToolRun toFile = run(caseArgs + "--client 5 --output '" + tmp.file("to-file") + "'");
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+    EXPECT_TRUE(elsewhere.read("report.prn") == expectedReport(5));
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp.file("to-stdout")));
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp.file("to-file")));
+}
+
+TEST_F(ReportCli, AClientFileOnAReadOnlyDiskIsReportedOn) {
+    const test::ReadOnlyMount disk({{"DATA401.QVJ", readFile(kCase + "/data/DATA401.QVJ")}});
+    if (!disk.mounted())
+        GTEST_SKIP() << "no privilege to mount a read-only disk here";
+    const ToolRun r = run("--program-dir '" + kCase + "/program' --data '" + disk.path() +
+                          "' --client 5 --output -");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out == expectedReport(5));
 }
 
 TEST_F(ReportCli, ScoresArePrintedAsOneJsonObjectPerClient) {
@@ -158,6 +186,31 @@ TEST_F(ReportCli, NamesInJsonAreUtf8AndEscaped) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string expected = "{\"client\": 1, \"name\": \"Ann \\\"Jo\\\" \\\\ Caf\xc3\xa9\", ";
     EXPECT_EQ(tmp.read("scores.json").substr(0, expected.size()), expected);
+}
+
+TEST_F(ReportCli, CsvGoesToStandardOutputWithNamesOnlyWhenAskedFor) {
+    const ToolRun plain = run(caseArgs + "--all --csv");
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out.substr(0, 10), "\xEF\xBB\xBF"
+                                       "Client,");
+    EXPECT_EQ(std::count(plain.out.begin(), plain.out.end(), '\n'), 7);
+    EXPECT_EQ(plain.out.find("Xfjmvfk"), std::string::npos);
+
+    const ToolRun named = run(caseArgs + "--client 1 --csv --with-names");
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_NE(named.out.find("\r\n1,Xfjmvfk Rfupl Vfoquekb Tt,212-56-9378,"), std::string::npos);
+
+    for (const char* args : {"--all --with-names", "--all --csv --scores"}) {
+        const ToolRun r = run(caseArgs + args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+    }
+}
+
+TEST_F(ReportCli, VersionIsTheProjects) {
+    const ToolRun r = run("--version");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "qvoj-report " + std::string(kProgramVersion) + "\n");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/clients/ClientFile.h"
 #include "core/shell/Text.h"
 #include "support/FakeFileSystem.h"
+#include "support/ReadOnlyMount.h"
 #include "support/TempDir.h"
 
 #include <cctype>
@@ -81,24 +82,35 @@ struct Fixture {
 
     bool remembered() const { return settings.value("Path", "FilePath").has_value(); }
     bool writeTestLeftBehind() const {
-        return std::filesystem::exists(data.file("checkWriteTest"));
+        for (const auto& e : std::filesystem::directory_iterator(data.path()))
+            if (e.path().filename().string().starts_with("checkWriteTest"))
+                return true;
+        return false;
     }
 };
 
+std::string newFileQuestion(const std::string& folder) {
+    return "yesno:There is no client file (DATA401.QVJ) in " + folder +
+           ".\n\nMake a new, empty client file there?";
+}
+
+std::string notFound(const std::string& drive) {
+    return "yesno:No test information found on drive " + drive +
+           ", would you like to try another drive?";
+}
+
 TEST(ChooseDataLocation, FirstStartTriesDriveAThenTheChosenFolder) {
     Fixture f;
-    f.ui.answers = {true};
+    f.ui.answers = {true, true};
     f.ui.drives = {f.data.path()};
 
     EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, true), ChooseResult::Opened);
 
-    EXPECT_EQ(f.ui.log, (std::vector<std::string>{
-                            "yesno:No test information found on drive A:, would you like to "
-                            "try another drive?",
-                            "drive?"}));
+    EXPECT_EQ(f.ui.log,
+              (std::vector<std::string>{notFound("A:"), "drive?", newFileQuestion(f.data.path())}));
     EXPECT_EQ(f.state.DataPath, f.data.path());
     EXPECT_EQ(f.state.ClientFilePath, f.data.file("DATA401.QVJ"));
-    EXPECT_TRUE(std::filesystem::exists(f.data.file("DATA401.QVJ"))); // created empty
+    EXPECT_EQ(f.data.read("DATA401.QVJ"), ""); // created empty, once agreed
     EXPECT_EQ(f.state.ClientCount, 0);
     EXPECT_EQ(f.state.CurrentClient, 0);
     EXPECT_EQ(GetINIFilePath(f.settings), f.data.path());
@@ -128,6 +140,7 @@ TEST(ChooseDataLocation, StartUpOpensTheRememberedFolderWithoutAsking) {
 
 TEST(ChooseDataLocation, FromTheMenuTheDriveDialogComesFirst) {
     Fixture f;
+    f.data.write("DATA401.QVJ", records(1));
     TempDir other;
     WriteINIFilePath(f.settings, other.path());
     f.ui.drives = {f.data.path()};
@@ -138,17 +151,15 @@ TEST(ChooseDataLocation, FromTheMenuTheDriveDialogComesFirst) {
     EXPECT_EQ(GetINIFilePath(f.settings), f.data.path());
 }
 
-TEST(ChooseDataLocation, MissingFolderNamesItInUpperCaseAndAsksAgain) {
+TEST(ChooseDataLocation, MissingFolderIsNamedAsSpeltAndAskedAgain) {
     Fixture f;
     const std::string gone = f.data.path() + "/usb/caf\xC3\xA9"; // a UTF-8 folder name
     f.ui.drives = {gone, ""};
     f.ui.answers = {true, false};
 
     EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::EndProgram);
-    std::string upper = f.data.path();
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    upper += "/USB/CAF\xE9"; // shown as single-byte text
+    // As the file system spells it (single-byte text); only a drive letter is upper-cased.
+    const std::string upper = f.data.path() + "/usb/caf\xE9";
     EXPECT_EQ(f.ui.log, (std::vector<std::string>{
                             "drive?",
                             "yesno:No test information found on drive " + upper +
@@ -171,15 +182,43 @@ TEST(ChooseDataLocation, DriveDialogLeftWithoutAChoiceFromTheMenuChangesNothing)
     EXPECT_EQ(f.state.ClientCount, 2);
 }
 
+TEST(ChooseDataLocation, AFolderWithoutPermissionOffersAnotherFolder) {
+    Fixture f;
+    TempDir other;
+    other.write("DATA401.QVJ", records(2));
+    f.data.write("DATA401.QVJ", records(1));
+    f.fs.fail(Op::ReadRegular, EACCES, 1);
+    f.ui.drives = {f.data.path(), other.path()};
+    f.ui.answers = {true};
+
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Opened);
+    EXPECT_EQ(f.ui.log, (std::vector<std::string>{
+                            "drive?",
+                            "yesno:This program has no permission to read and write the folder " +
+                                f.data.path() + ".\n\nWould you like to choose another folder?",
+                            "drive?"}));
+    EXPECT_EQ(f.state.DataPath, other.path());
+
+    // No: nothing more is asked, and the program goes on with what it had.
+    Fixture g;
+    g.data.write("DATA401.QVJ", records(1));
+    g.fs.fail(Op::ReadRegular, EACCES, 1);
+    g.ui.drives = {g.data.path()};
+    g.ui.answers = {false};
+    EXPECT_EQ(ChooseDataLocation(g.state, g.settings, g.ui, false), ChooseResult::Returned);
+    EXPECT_EQ(g.ui.log.size(), 2u);
+}
+
 TEST(ChooseDataLocation, WriteProtectedRetriesTheSameFolderOnOk) {
     Fixture f;
-    f.fs.fail(Op::WriteFile, EROFS, 1);
+    f.data.write("DATA401.QVJ", records(1));
+    f.fs.fail(Op::CreateUnique, EROFS, 1);
     f.ui.drives = {f.data.path()};
     f.ui.answers = {true};
 
     EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Opened);
     EXPECT_EQ(f.ui.log, (std::vector<std::string>{"drive?", kWriteProtected}));
-    EXPECT_EQ(f.fs.calls(Op::ReadOrCreate), 2); // opened again, not chosen again
+    EXPECT_EQ(f.fs.calls(Op::ReadRegular), 2); // opened again, not chosen again
     EXPECT_EQ(GetINIFilePath(f.settings), f.data.path());
     EXPECT_FALSE(f.writeTestLeftBehind());
 }
@@ -187,7 +226,7 @@ TEST(ChooseDataLocation, WriteProtectedRetriesTheSameFolderOnOk) {
 TEST(ChooseDataLocation, WriteProtectedCancelKeepsTheLoadedFolderButForgetsIt) {
     Fixture f;
     f.data.write("DATA401.QVJ", records(3));
-    f.fs.fail(Op::WriteFile, EACCES);
+    f.fs.fail(Op::CreateUnique, EROFS);
     f.ui.drives = {f.data.path()};
     f.ui.answers = {true, false};
 
@@ -203,15 +242,16 @@ TEST(ChooseDataLocation, WriteProtectedCancelKeepsTheLoadedFolderButForgetsIt) {
 
 TEST(ChooseDataLocation, OtherErrorShowsNumberAndDescription) {
     Fixture f;
-    f.fs.fail(Op::WriteFile, ENOSPC);
+    f.data.write("DATA401.QVJ", records(1));
+    f.fs.fail(Op::Write, ENOSPC);
     f.ui.drives = {f.data.path()};
 
     // The client file loaded before the write test failed: the location is in use.
     EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false),
               ChooseResult::AdoptedUnremembered);
-    EXPECT_EQ(f.ui.log,
-              (std::vector<std::string>{"drive?", "message:Error 28:Cannot write " + f.data.path() +
-                                                      "/checkWriteTest: No space left on device"}));
+    EXPECT_EQ(f.ui.log, (std::vector<std::string>{"drive?", "message:Error 28:Cannot write in " +
+                                                                f.data.path() +
+                                                                ": No space left on device"}));
     EXPECT_FALSE(f.remembered());
     EXPECT_FALSE(f.writeTestLeftBehind()); // half written, then removed
 }
@@ -242,15 +282,16 @@ TEST(OpenDataLocation, FailuresAreToldApartByKind) {
         int err;
         LocationFailure kind;
     } cases[] = {
-        {ENOENT, LocationFailure::CannotRead},     {ENOTDIR, LocationFailure::CannotRead},
-        {EIO, LocationFailure::CannotRead},        {ENOMEDIUM, LocationFailure::CannotRead},
-        {EACCES, LocationFailure::WriteProtected}, {EPERM, LocationFailure::WriteProtected},
-        {EROFS, LocationFailure::WriteProtected},  {ENOSPC, LocationFailure::Other},
+        {ENOENT, LocationFailure::CannotRead},    {ENOTDIR, LocationFailure::CannotRead},
+        {EIO, LocationFailure::CannotRead},       {ENOMEDIUM, LocationFailure::CannotRead},
+        {EACCES, LocationFailure::NoPermission},  {EPERM, LocationFailure::NoPermission},
+        {EROFS, LocationFailure::WriteProtected}, {ENOSPC, LocationFailure::Other},
         {EMFILE, LocationFailure::Other},
     };
     for (const auto& c : cases) {
         Fixture f;
-        f.fs.fail(Op::ReadOrCreate, c.err);
+        f.data.write("DATA401.QVJ", records(1));
+        f.fs.fail(Op::ReadRegular, c.err);
         const auto error = OpenDataLocation(f.state, f.data.path());
         ASSERT_TRUE(error) << c.err;
         EXPECT_EQ(error->kind, c.kind) << c.err;
@@ -264,11 +305,143 @@ TEST(OpenDataLocation, FailuresAreToldApartByKind) {
     }
 }
 
-TEST(OpenDataLocation, LeftoverWriteTestFileIsRemoved) {
+TEST(OpenDataLocation, LeftoverWriteTestFileIsRemovedAndALinkThereLeadsNowhere) {
     Fixture f;
+    f.data.write("DATA401.QVJ", "");
     f.data.write("checkWriteTest", "left by a crash");
     EXPECT_FALSE(OpenDataLocation(f.state, f.data.path()));
     EXPECT_FALSE(f.writeTestLeftBehind());
+
+    // A link planted under the old fixed name, pointing outside the data folder.
+    TempDir outside;
+    std::filesystem::create_symlink(outside.file("made-by-the-write-test"),
+                                    f.data.file("checkWriteTest"));
+    EXPECT_FALSE(OpenDataLocation(f.state, f.data.path()));
+    EXPECT_FALSE(std::filesystem::exists(outside.file("made-by-the-write-test")));
+    EXPECT_FALSE(f.writeTestLeftBehind());
+}
+
+TEST(ChooseDataLocation, ARememberedFolderWithoutClientFileIsNotGivenOne) {
+    // An unmounted mount point is an empty folder under the remembered name.
+    Fixture f;
+    WriteINIFilePath(f.settings, f.data.path());
+    f.ui.answers = {false};
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, true), ChooseResult::EndProgram);
+    EXPECT_EQ(f.ui.log, std::vector<std::string>{notFound(f.data.path())});
+    EXPECT_TRUE(std::filesystem::is_empty(f.data.path()));
+}
+
+TEST(ChooseDataLocation, AChosenFolderGetsNoClientFileWithoutYes) {
+    Fixture f;
+    f.ui.drives = {f.data.path()};
+    f.ui.answers = {false, false};
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::EndProgram);
+    EXPECT_EQ(f.ui.log, (std::vector<std::string>{"drive?", newFileQuestion(f.data.path()),
+                                                  notFound(f.data.path())}));
+    EXPECT_TRUE(std::filesystem::is_empty(f.data.path()));
+    EXPECT_FALSE(f.remembered());
+}
+
+TEST(ChooseDataLocation, ClientFileNamedInOtherLetterCaseIsUsedNotDuplicated) {
+    Fixture f;
+    f.data.write("data401.qvj", records(2));
+    WriteINIFilePath(f.settings, f.data.path());
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, true), ChooseResult::Opened);
+    EXPECT_TRUE(f.ui.log.empty());
+    EXPECT_EQ(f.state.ClientCount, 2);
+    EXPECT_EQ(f.state.ClientFilePath, f.data.file("data401.qvj"));
+    AddNonDeviantClient(f.state, "03/04/2026");
+    EXPECT_EQ(f.data.read("data401.qvj").size(), 3u * 233);
+    EXPECT_FALSE(std::filesystem::exists(f.data.file("DATA401.QVJ")));
+}
+
+TEST(ChooseDataLocation, LongRememberedPathIsUsedWhole) {
+    Fixture f;
+    // The first 49 characters name a folder with a client file of its own; the whole path
+    // names the real data folder, below it.
+    const std::string shortDir = f.data.path() + "/" + std::string(48 - f.data.path().size(), 's');
+    ASSERT_EQ(shortDir.size(), 49u);
+    const std::string longDir = shortDir + "/USB-STICK-WITHOUT-LABEL";
+    std::filesystem::create_directories(longDir);
+    TempDir::writeFile(shortDir + "/DATA401.QVJ", records(1));
+    TempDir::writeFile(longDir + "/DATA401.QVJ", records(3));
+    WriteINIFilePath(f.settings, longDir);
+
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, true), ChooseResult::Opened);
+    EXPECT_TRUE(f.ui.log.empty());
+    EXPECT_EQ(f.state.DataPath, longDir);
+    EXPECT_EQ(f.state.ClientCount, 3);
+    EXPECT_EQ(GetINIFilePath(f.settings), longDir);
+}
+
+TEST(ChooseDataLocation, ALocationThatCannotBeRememberedIsUsedAndTheSupervisorTold) {
+    Fixture f;
+    f.data.write("DATA401.QVJ", records(1));
+    FakeFileSystem settingsFs;
+    SettingsFile settings(f.program.file("qvoj.ini"), settingsFs);
+    settingsFs.fail(Op::Write, ENOSPC);
+    f.ui.drives = {f.data.path()};
+
+    EXPECT_EQ(ChooseDataLocation(f.state, settings, f.ui, false), ChooseResult::Opened);
+    EXPECT_EQ(f.state.DataPath, f.data.path());
+    ASSERT_EQ(f.ui.log.size(), 2u);
+    EXPECT_EQ(f.ui.log[1], "message:The data disk is open, but it could not be remembered for "
+                           "the next start.\n\nError 28:Cannot write " +
+                               f.program.file("qvoj.ini") + ": No space left on device");
+    EXPECT_FALSE(f.remembered());
+}
+
+TEST(ChooseDataLocation, AnIncompleteLastRecordIsToldOnceOpened) {
+    Fixture f;
+    f.data.write("DATA401.QVJ", records(2).substr(0, 233 + 200));
+    f.ui.drives = {f.data.path()};
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Opened);
+    ASSERT_EQ(f.ui.log.size(), 2u);
+    EXPECT_NE(f.ui.log[1].find("message:The last client record of " + f.data.file("DATA401.QVJ") +
+                               " is incomplete"),
+              std::string::npos)
+        << f.ui.log[1];
+}
+
+TEST(ChooseDataLocation, AReadOnlyDiskIsReadAndOfferedAsWriteProtected) {
+    Fixture f;
+    const test::ReadOnlyMount disk({{"DATA401.QVJ", records(2)}});
+    if (!disk.mounted())
+        GTEST_SKIP() << "no privilege to mount a read-only disk here";
+    f.ui.drives = {disk.path()};
+    f.ui.answers = {false}; // Cancel: keep the disk as it is
+    EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false),
+              ChooseResult::AdoptedUnremembered);
+    EXPECT_EQ(f.ui.log, (std::vector<std::string>{"drive?", kWriteProtected}));
+    EXPECT_EQ(f.state.DataPath, disk.path());
+    EXPECT_EQ(f.state.ClientCount, 2); // its clients are there to be reported on
+}
+
+TEST(ReopenDataLocation, LoadsWhatIsNowOnTheDiskOnlyWhenAskedTo) {
+    Fixture f;
+    f.data.write("DATA401.QVJ", records(2));
+    ASSERT_FALSE(OpenDataLocation(f.state, f.data.path()));
+    f.data.write("other", records(4));
+    std::filesystem::rename(f.data.file("other"), f.data.file("DATA401.QVJ"));
+    std::string refusal;
+    try {
+        AddNonDeviantClient(f.state, "03/04/2026");
+    } catch (const DataDiskChanged& e) {
+        refusal = e.what();
+    }
+    ASSERT_FALSE(refusal.empty());
+    const std::string question = "yesno:" + refusal + "\n\nOpen the data disk again?";
+
+    f.ui.answers = {false};
+    EXPECT_EQ(ReopenDataLocation(f.state, f.settings, f.ui, refusal), ChooseResult::Returned);
+    EXPECT_EQ(f.state.ClientCount, 2);
+
+    f.ui.answers = {true};
+    EXPECT_EQ(ReopenDataLocation(f.state, f.settings, f.ui, refusal), ChooseResult::Opened);
+    EXPECT_EQ(f.ui.log, (std::vector<std::string>{question, question}));
+    EXPECT_EQ(f.state.ClientCount, 4);
+    AddNonDeviantClient(f.state, "03/04/2026"); // the reloaded file is the one known now
+    EXPECT_EQ(f.data.read("DATA401.QVJ").size(), 5u * 233);
 }
 
 } // namespace

@@ -93,12 +93,14 @@ TEST_F(InputFiles, EveryReaderRefusesAnOddFileByNameBeforeReadingIt) {
             plant(odd.kind, path);
             const std::string message = errorOf([&] { r.read(path); });
             EXPECT_NE(message.find(path), std::string::npos) << message;
-            // A client file too long for 51 clients keeps its own refusal.
+            // The client file keeps its own refusals.
+            const bool clientFile = std::string(r.file) == "DATA401.QVJ";
             const std::string expected =
-                std::string(r.file) == "DATA401.QVJ" && odd.kind == Odd::Sparse3GiB
-                    ? "3221225472 bytes long, which is 13825002 client "
-                      "records; it can hold at most 51"
-                    : odd.expected;
+                !clientFile ? odd.expected
+                : odd.kind == Odd::Sparse3GiB
+                    ? "3221225472 bytes long, which is 13825002 client records; it can hold at "
+                      "most 51"
+                    : "is not a plain file";
             EXPECT_NE(message.find(expected), std::string::npos) << message;
         }
 }

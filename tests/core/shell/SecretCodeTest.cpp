@@ -14,7 +14,7 @@ protected:
     SettingsFile settings{dir.file("qvoj.ini")};
 };
 
-TEST_F(SecretCode, WithNoStoredCodeOnlyKInEitherCaseIsAccepted) {
+TEST_F(SecretCode, BeforeTheFirstStartOnlyKInEitherCaseIsAccepted) {
     struct Case {
         const char* entry;
         bool accepted;
@@ -66,6 +66,62 @@ TEST_F(SecretCode, DamagedStoredHashLocksRatherThanOpens) {
         EXPECT_FALSE(SecretCodeMatches(settings, "OWL")) << value;
         EXPECT_FALSE(SecretCodeMatches(settings, "K")) << value;
         EXPECT_FALSE(SecretCodeMatches(settings, "")) << value;
+    }
+}
+
+TEST_F(SecretCode, FirstStartStoresTheDefaultOnceAndNeverOverALaterFile) {
+    StoreDefaultSecretCode(settings);
+    const std::string first = dir.read("qvoj.ini");
+    EXPECT_NE(first.find("SecretCodeHash=$argon2"), std::string::npos) << first;
+    EXPECT_TRUE(SecretCodeMatches(settings, "k"));
+    EXPECT_FALSE(SecretCodeLocked(settings));
+
+    StoreSecretCode(settings, "OWL");
+    StoreDefaultSecretCode(settings); // a later start: the file is there, nothing is written
+    EXPECT_TRUE(SecretCodeMatches(settings, "OWL"));
+    EXPECT_FALSE(SecretCodeMatches(settings, "K"));
+}
+
+// Damage an editor, a cut write or a careless hand does to a settings file whose code is
+// OWL: the code still works where the file still says it, and otherwise nothing opens the
+// supervisor functions, the old default included, and the supervisor is told how to set the
+// code again.
+TEST_F(SecretCode, DamagedSettingsLockInsteadOfFallingBackToTheDefault) {
+    StoreSecretCode(settings, "OWL");
+    WriteINIFilePath(settings, "/mnt/usb");
+    const std::string good = dir.read("qvoj.ini");
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    std::string crOnly = good;
+    for (char& c : crOnly)
+        if (c == '\n')
+            c = '\r';
+    struct Case {
+        const char* what;
+        std::string file;
+        bool stillOwl;
+    } cases[] = {
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + good, true},
+        {"CR-only line ends", crOnly, true},
+        {"CR LF line ends", replaced("\n", "\r\n"), true},
+        {"damaged section header", replaced("[Settings]", "[Settings"), false},
+        {"one changed key byte", replaced("SecretCodeHash", "SecretCodeHasj"), false},
+        {"commented-out key", replaced("SecretCodeHash", ";SecretCodeHash"), false},
+        {"empty file", "", false},
+        {"hash cut short", good.substr(0, good.find("$argon2") + 20) + "\n", false},
+    };
+    for (const auto& c : cases) {
+        dir.write("qvoj.ini", c.file);
+        EXPECT_EQ(SecretCodeMatches(settings, "OWL"), c.stillOwl) << c.what;
+        EXPECT_FALSE(SecretCodeMatches(settings, "K")) << c.what;
+        const std::optional<std::string> locked = SecretCodeLocked(settings);
+        EXPECT_EQ(locked.has_value(), !c.stillOwl) << c.what;
+        if (locked) {
+            EXPECT_NE(locked->find("qvoj --set-secret-code"), std::string::npos) << *locked;
+        }
     }
 }
 

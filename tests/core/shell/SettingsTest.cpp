@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace qvoj {
 namespace {
@@ -33,8 +37,9 @@ TEST(Settings, UnreadableFileGivesDefaults) {
     EXPECT_TRUE(ReadPrintDOS(s));
 }
 
-TEST(Settings, TextValuesAreCutTo49CharactersAndTrimmed) {
+TEST(Settings, TextValuesAreReadWholeAndTrimmed) {
     const std::string x48(48, 'x');
+    const std::string bom = "\xEF\xBB\xBF";
     struct Case {
         std::string file;
         std::string expected;
@@ -43,12 +48,15 @@ TEST(Settings, TextValuesAreCutTo49CharactersAndTrimmed) {
         {"[Path]\nFilePath=\n", ""}, // present but empty: empty, not the default
         {"[Path]\nFilePath=   /mnt/usb   \n", "/mnt/usb"},
         {"[Path]\nFilePath = /mnt/usb\n", "/mnt/usb"},
-        {"[path]\nfilepath=/mnt/usb\n", "/mnt/usb"},     // names ignore case
-        {"[Path]\r\nFilePath=/mnt/usb\r\n", "/mnt/usb"}, // CR LF lines
-        {"[Path]\nFilePath=" + x48 + "yz\n", x48 + "y"},
-        {"[Path]\nFilePath=" + x48 + " tail\n", x48}, // blank at the cut is trimmed
-        {"[Other]\nFilePath=/mnt/usb\n", "a:"},       // another section's key
-        {"FilePath=/mnt/usb\n[Path]\n", "a:"},        // a key before any section
+        {"[path]\nfilepath=/mnt/usb\n", "/mnt/usb"},               // names ignore case
+        {"[Path]\r\nFilePath=/mnt/usb\r\n", "/mnt/usb"},           // CR LF lines
+        {"[Path]\rFilePath=/mnt/usb\r", "/mnt/usb"},               // CR lines
+        {"[Path]\r\nSndPath=/x\rFilePath=/mnt/usb\n", "/mnt/usb"}, // mixed
+        {bom + "[Path]\nFilePath=/mnt/usb\n", "/mnt/usb"},         // a byte-order mark
+        {"[Path]\nFilePath=" + x48 + "yz\n", x48 + "yz"},          // no 49-character limit
+        {"[Path]\nFilePath=" + x48 + " tail \n", x48 + " tail"},
+        {"[Other]\nFilePath=/mnt/usb\n", "a:"}, // another section's key
+        {"FilePath=/mnt/usb\n[Path]\n", "a:"},  // a key before any section
         {"[Path]\nFilePath=/first\nFilePath=/second\n", "/first"},
         {"[Path]\n;FilePath=/commented\n", "a:"},
     };
@@ -128,16 +136,75 @@ TEST(Settings, FailedWriteLeavesTheFileAsItWas) {
     FakeFileSystem fs;
     SettingsFile s(dir.file("qvoj.ini"), fs);
 
-    fs.fail(FakeFileSystem::Op::WriteFile, ENOSPC);
+    fs.fail(FakeFileSystem::Op::Write, ENOSPC);
     EXPECT_THROW(WriteINIFilePath(s, "/new"), FileError);
     EXPECT_EQ(dir.read("qvoj.ini"), before);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("qvoj.ini.new")));
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"qvoj.ini", "qvoj.ini.lock"})); // no temporary file
 
     // A file that exists but cannot be read is not rewritten: its other keys would be lost.
     fs.clearFailures();
     fs.fail(FakeFileSystem::Op::ReadAll, EIO);
     EXPECT_THROW(WriteINIFilePath(s, "/new"), FileError);
     EXPECT_EQ(dir.read("qvoj.ini"), before);
+}
+
+TEST(Settings, RewriteKeepsTheByteOrderMarkAndLoneCrLineEnds) {
+    TempDir dir;
+    dir.write("qvoj.ini", "\xEF\xBB\xBF[Path]\rFilePath=/old\r");
+    SettingsFile s(dir.file("qvoj.ini"));
+    SaveNumLock(s, false);
+    EXPECT_EQ(dir.read("qvoj.ini"),
+              "\xEF\xBB\xBF[Path]\rFilePath=/old\r[Settings]\rNumLock=False\r");
+    EXPECT_EQ(GetINIFilePath(s), "/old");
+}
+
+TEST(Settings, AWriteReadsUnderTheLockAndIsOnTheDiskBeforeItReturns) {
+    TempDir dir;
+    FakeFileSystem fs;
+    SettingsFile s(dir.file("qvoj.ini"), fs);
+    WriteINIFilePath(s, "/mnt/usb");
+    using Op = FakeFileSystem::Op;
+    std::vector<Op> steps;
+    for (const auto& c : fs.log())
+        if (c.op != Op::Status && c.op != Op::Info && c.op != Op::CopyAccess)
+            steps.push_back(c.op);
+    EXPECT_EQ(steps, (std::vector<Op>{Op::Lock, Op::ReadAll, Op::CreateUnique, Op::Write, Op::Sync,
+                                      Op::Close, Op::Rename, Op::SyncFolder}));
+}
+
+TEST(Settings, WritersInTwoProcessesTakeTurnsAndLoseNothing) {
+    TempDir dir;
+    SettingsFile s(dir.file("qvoj.ini"));
+    WriteINIFilePath(s, "/mnt/usb");
+    constexpr int kSaves = 40;
+    const auto saveMany = [&](const std::string& who) {
+        for (int i = 0; i < kSaves; ++i)
+            s.write("Test", who + std::to_string(i), "1");
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            saveMany("child");
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    saveMany("parent");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    int lost = 0;
+    for (const char* who : {"child", "parent"})
+        for (int i = 0; i < kSaves; ++i)
+            lost += !s.value("Test", who + std::to_string(i)).has_value();
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(GetINIFilePath(s), "/mnt/usb");
 }
 
 TEST(Settings, ValueWithALineBreakIsRefused) {

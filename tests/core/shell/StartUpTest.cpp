@@ -97,7 +97,7 @@ TEST(StartUp, ASettingsFileThatCannotBeWrittenDoesNotStopIt) {
     f.data.write(kClientFileName, "");
     WriteINIFilePath(f.settings, f.data.path());
     f.fs.fail(FakeFileSystem::Op::Rename, EROFS);
-    f.fs.fail(FakeFileSystem::Op::WriteFile, EROFS);
+    f.fs.fail(FakeFileSystem::Op::Lock, EROFS);
     EXPECT_TRUE(StartUp(f.state, f.settings, f.ui).proceed);
     EXPECT_EQ(f.state.DataPath, f.data.path());
 }

@@ -1,0 +1,132 @@
+#include "core/scoring/CsvExport.h"
+
+#include "core/shell/Dates.h"
+#include "core/shell/Text.h"
+
+#include <array>
+#include <cstdio>
+
+namespace qvoj {
+namespace {
+
+constexpr std::array<std::string_view, kCourtItems + 1> kCourtHeaders = {
+    "",
+    "Age at first conviction",
+    "Times on probation",
+    "Probation revocations",
+    "Juvenile court hearings",
+    "Times in detention",
+    "Times in confinement",
+    "Domestic violence arrests",
+    "Alcohol arrests",
+    "Drug arrests",
+    "Assault arrests",
+};
+
+constexpr std::array<std::string_view, 5> kRangeNames = {"", "LOW", "MEDIUM", "PROBLEM", "MAXIMUM"};
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// A stored text (Windows-1252, blank-filled) as a cell. A spreadsheet takes a cell that
+// starts with "=", "+", "-" or "@" for a formula; a typed name or ID must never run as one,
+// so such a cell starts with an apostrophe, which spreadsheets read as "text follows".
+std::string textCell(std::string_view stored) {
+    std::string text = fromSingleByte(trimBlanks(stored));
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        text.insert(0, 1, '\'');
+    return text;
+}
+
+// "N/A" marks a value that is not available: an empty cell, so that sums and averages
+// leave it out.
+std::string availableCell(std::string_view stored) {
+    const std::string text = trimBlanks(stored);
+    return text == "N/A" ? std::string() : textCell(text);
+}
+
+// A calendar date as ISO 8601, which every spreadsheet reads the same way whatever its
+// locale; anything else as stored.
+std::string dateCell(std::string_view stored) {
+    int month = 0, day = 0, year = 0;
+    if (!ParseStoredDate(stored, month, day, year))
+        return textCell(stored);
+    char iso[16];
+    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+    return iso;
+}
+
+std::string joinRow(const std::vector<std::string>& cells) {
+    std::string row;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            row += ',';
+        row += CsvField(cells[i]);
+    }
+    return row + std::string(kLineEnd);
+}
+
+} // namespace
+
+std::string CsvField(std::string_view utf8) {
+    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(utf8);
+    std::string out = "\"";
+    for (const char c : utf8) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string ScoresCsvHeader(const CsvOptions& options) {
+    std::vector<std::string> cells = {"Client"};
+    if (options.withNames)
+        cells.emplace_back("Name");
+    for (const char* h : {"ID", "Test date", "Sex", "Ethnicity", "Education", "Age"})
+        cells.emplace_back(h);
+    for (int c = 1; c <= kCourtItems; ++c)
+        cells.emplace_back(kCourtHeaders[static_cast<std::size_t>(c)]);
+    cells.emplace_back("Valid");
+    for (int s = 1; s <= kScaleCount; ++s)
+        for (const char* measure : {" raw", " percentile", " range"})
+            cells.push_back(std::string(kScales[s].name) + measure);
+    return joinRow(cells);
+}
+
+std::string ScoresCsvRow(const ScoredClient& client, bool nameDeleted, const CsvOptions& options) {
+    const ScoringInput& in = client.input;
+    const ScoreResult& r = client.result;
+    std::vector<std::string> cells = {std::to_string(in.TestNumber)};
+    if (options.withNames)
+        cells.push_back(nameDeleted ? std::string() : textCell(in.name));
+    cells.push_back(textCell(in.id));
+    cells.push_back(dateCell(in.dateScored));
+    for (const std::string* label : {&in.genderText, &in.ethnicityText, &in.educationText})
+        cells.push_back(textCell(*label));
+    cells.push_back(availableCell(in.age));
+    for (int c = 1; c <= kCourtItems; ++c)
+        cells.push_back(trimBlanks(in.CourtText[static_cast<std::size_t>(c)]) == "N/A"
+                            ? std::string()
+                            : std::to_string(in.Court[static_cast<std::size_t>(c)]));
+    cells.emplace_back(r.InvalidTest ? "no" : "yes");
+    for (int s = 1; s <= kScaleCount; ++s) {
+        cells.push_back(std::to_string(r.RawScore[s]));
+        cells.push_back(std::to_string(r.Percentile[s]));
+        cells.emplace_back(kRangeNames[static_cast<std::size_t>(RiskRange(r.Percentile[s]))]);
+    }
+    return joinRow(cells);
+}
+
+std::string ScoresCsv(const ProgramState& state, const std::vector<int>& slots,
+                      const ScoringTables& tables, const CsvOptions& options) {
+    std::string out = std::string(kUtf8ByteOrderMark) + ScoresCsvHeader(options);
+    for (const int slot : slots) {
+        const bool nameDeleted =
+            state.ClientRecords.at(static_cast<std::size_t>(slot)).view(Field::NameDeleted) == "1";
+        out += ScoresCsvRow(ScoreSlot(state, slot, tables), nameDeleted, options);
+    }
+    return out;
+}
+
+} // namespace qvoj

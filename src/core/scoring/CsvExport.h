@@ -1,0 +1,37 @@
+#pragma once
+// Scores as comma-separated values for spreadsheets: a header row, then one row per client
+// with its identification, demographics, court counts, validity and, for each scale, the raw
+// score, percentile and risk range. Text is UTF-8, fields are quoted as RFC 4180 asks, lines
+// end in CR LF, and the file starts with a UTF-8 byte order mark, by which spreadsheets tell
+// the encoding of a name such as "Muñoz".
+//
+// Names leave the disk only when asked for, and never once deleted: a client whose name was
+// deleted has an empty name cell.
+#include "core/scoring/ScoreAndReport.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvoj {
+
+struct CsvOptions {
+    bool withNames = false;
+};
+
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// One field: quoted when it holds a comma, a quote or a line break, quotes doubled.
+std::string CsvField(std::string_view utf8);
+
+std::string ScoresCsvHeader(const CsvOptions& options);
+
+// The row of a scored client; `nameDeleted` is the record's NameDeleted flag.
+std::string ScoresCsvRow(const ScoredClient& client, bool nameDeleted, const CsvOptions& options);
+
+// The whole file for the given slots of the state's client table: byte order mark, header and
+// one row for each slot, in the order given.
+std::string ScoresCsv(const ProgramState& state, const std::vector<int>& slots,
+                      const ScoringTables& tables, const CsvOptions& options);
+
+} // namespace qvoj

@@ -1,0 +1,122 @@
+#include "core/shell/SafeWrite.h"
+
+#include <cstring>
+
+namespace qvoj {
+namespace {
+
+// The user saved `path`; a failure on the temporary file is reported as a failure to save
+// `path`, with the system's cause. Called from a handler: a failure that is not the system's
+// (a check that refused) goes on as it is.
+[[noreturn]] void failSaving(const std::string& path, const FileError& cause) {
+    if (cause.code() == 0)
+        throw;
+    throw failedFileOperation("Cannot write", path, cause.code());
+}
+
+void removeQuietly(FileSystem& fs, const std::string& path) {
+    try {
+        fs.removeFile(path);
+    } catch (const FileError&) {
+        // The failure that brought us here is the one to report.
+    }
+}
+
+} // namespace
+
+FileNotDurable::FileNotDurable(const FileError& cause, const std::string& path, FileInfo written)
+    : FileError(cause.code(), path,
+                path + " was written, but the disk did not confirm it (" +
+                    std::strerror(cause.code()) +
+                    "): it may be lost if the disk is removed or the power fails now."),
+      written_(written) {}
+
+FileInfo ReplaceFile(FileSystem& fs, const std::string& path, std::string_view bytes,
+                     const TargetCheck& check, Durability durability) {
+    const bool synced = durability == Durability::Synced;
+    const std::string folder = folderOf(path);
+    std::optional<FileInfo> old;
+    try {
+        old = fs.status(path);
+    } catch (const FileError& e) {
+        failSaving(path, e);
+    }
+    if (check)
+        check(old);
+
+    OpenFile temp;
+    try {
+        temp = fs.createUnique(folder, nameOf(path) + ".");
+    } catch (const FileError& e) {
+        failSaving(path, e);
+    }
+    const std::string tempPath = temp.path();
+    FileInfo written;
+    try {
+        if (old && old->type == FileInfo::Type::Regular)
+            fs.copyAccess(temp, *old);
+        fs.write(temp, bytes);
+        if (synced)
+            fs.sync(temp);
+        written = fs.info(temp);
+        fs.close(temp);
+        if (check)
+            check(fs.status(path));
+        fs.renameFile(tempPath, path);
+    } catch (const FileError& e) {
+        temp = OpenFile();
+        removeQuietly(fs, tempPath);
+        failSaving(path, e);
+    } catch (...) {
+        temp = OpenFile();
+        removeQuietly(fs, tempPath);
+        throw;
+    }
+    if (!synced)
+        return written;
+    try {
+        fs.syncFolder(folder);
+    } catch (const FileError& e) {
+        throw FileNotDurable(e, path, written);
+    }
+    return written;
+}
+
+FileInfo CreateNewFile(FileSystem& fs, const std::string& path, std::string_view bytes) {
+    OpenFile file;
+    try {
+        file = fs.createNew(path);
+    } catch (const FileError& e) {
+        failSaving(path, e);
+    }
+    FileInfo written;
+    try {
+        fs.write(file, bytes);
+        fs.sync(file);
+        written = fs.info(file);
+        fs.close(file);
+    } catch (const FileError& e) {
+        file = OpenFile();
+        removeQuietly(fs, path);
+        failSaving(path, e);
+    }
+    try {
+        fs.syncFolder(folderOf(path));
+    } catch (const FileError& e) {
+        throw FileNotDurable(e, path, written);
+    }
+    return written;
+}
+
+void WriteToTarget(FileSystem& fs, const std::string& path, std::string_view bytes) {
+    const std::optional<FileInfo> now = fs.status(path);
+    if (!now || now->type == FileInfo::Type::Regular) {
+        ReplaceFile(fs, path, bytes);
+        return;
+    }
+    OpenFile target = fs.openForWriting(path);
+    fs.write(target, bytes);
+    fs.close(target);
+}
+
+} // namespace qvoj

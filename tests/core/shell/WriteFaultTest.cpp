@@ -1,0 +1,312 @@
+// Every save the program makes, under every fault a disk can bring: the save either fails,
+// saying which file and why, with memory and the files on disk exactly as they were; or it
+// is made, with memory and the disk agreeing. Nothing that failed reports success.
+#include "core/clients/ClientFile.h"
+#include "core/clients/NameDeletion.h"
+#include "core/scoring/ScoreAndReport.h"
+#include "core/shell/SafeWrite.h"
+#include "core/shell/SecretCode.h"
+#include "core/shell/Settings.h"
+#include "support/FakeFileSystem.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace qvoj {
+namespace {
+
+using test::FakeFileSystem;
+using test::TempDir;
+using Op = FakeFileSystem::Op;
+namespace fs = std::filesystem;
+
+const std::string kCase = std::string(QVOJ_FIXTURE_DIR) + "/report-case";
+
+// A program folder and a data disk as the program has them: six clients loaded, settings
+// and an earlier report written.
+struct World {
+    TempDir program, data;
+    FakeFileSystem files;
+    ProgramState state{ProgramPaths(kCase + "/program", program.path()), files};
+    SettingsFile settings{program.file("qvoj.ini"), files};
+
+    World() {
+        data.write(kClientFileName, test::readFile(kCase + "/data/DATA401.QVJ"));
+        state.DataPath = data.path();
+        state.ClientFilePath = data.file(kClientFileName);
+        LoadClientFile(state);
+        WriteINIFilePath(settings, data.path());
+        program.write("REPORT.PRN", "an earlier report\r\n");
+        data.write("out.prn", "an earlier copy\r\n");
+        fs::create_directories(data.file("new")); // a folder just chosen, without a client file
+        files.clearLog();
+    }
+    std::string table() const {
+        std::string bytes;
+        for (int n = 1; n <= state.ClientCount; ++n)
+            bytes += state.ClientRecords[static_cast<std::size_t>(n)].bytes();
+        return bytes;
+    }
+    std::optional<std::string> onDisk(const std::string& path) const {
+        if (!fs::exists(path))
+            return std::nullopt;
+        return test::readFile(path);
+    }
+};
+
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// Client 1's report as a run that meets no fault writes it.
+std::string reportWithoutFaults() {
+    static const std::string report = [] {
+        World w;
+        w.state.CurrentClient = 1;
+        ScoreAndReport(w.state);
+        return test::readFile(w.state.paths.reportFile());
+    }();
+    return report;
+}
+
+struct WritePath {
+    const char* name;
+    std::function<std::string(World&)> target; // the file the save is of
+    std::function<void(World&)> save;
+    std::function<bool(World&)> committed; // memory and disk hold the change
+    bool clientFile;                       // a file changed under it refuses the save
+    bool synced = true;                    // waits for the disk (not REPORT.PRN)
+};
+
+const WritePath kPaths[] = {
+    {"record write", [](World& w) { return w.state.ClientFilePath; },
+     [](World& w) {
+         ClientRecord r = w.state.ClientRecords[2];
+         r.set(Field::Age, "15");
+         StoreClientRecord(w.state, 2, r);
+     },
+     [](World& w) {
+         return w.state.ClientRecords[2].get(Field::Age) == "15 " &&
+                w.onDisk(w.state.ClientFilePath) == w.table();
+     },
+     true},
+    {"new client", [](World& w) { return w.state.ClientFilePath; },
+     [](World& w) {
+         StartNewClient(w.state, "03/04/2026");
+         w.state.current().set(Field::Name, "New Client");
+         CommitNewClient(w.state);
+     },
+     [](World& w) {
+         return w.state.ClientCount == 7 && w.onDisk(w.state.ClientFilePath) == w.table();
+     },
+     true},
+    {"non-deviant client", [](World& w) { return w.state.ClientFilePath; },
+     [](World& w) { AddNonDeviantClient(w.state, "03/04/2026"); },
+     [](World& w) {
+         return w.state.ClientCount == 7 && w.onDisk(w.state.ClientFilePath) == w.table();
+     },
+     true},
+    {"name deletion", [](World& w) { return w.state.ClientFilePath; },
+     [](World& w) { DeleteClientNames(w.state); },
+     [](World& w) {
+         return w.state.ClientRecords[1].get(Field::NameDeleted) == "1" &&
+                w.onDisk(w.state.ClientFilePath) == w.table();
+     },
+     true},
+    {"settings", [](World& w) { return w.settings.path(); },
+     [](World& w) { SavePrintDOS(w.settings, false); },
+     [](World& w) {
+         return !ReadPrintDOS(w.settings) && GetINIFilePath(w.settings) == w.data.path();
+     },
+     false},
+    {"Secret Code", [](World& w) { return w.settings.path(); },
+     [](World& w) { StoreSecretCode(w.settings, "OWL"); },
+     [](World& w) { return SecretCodeMatches(w.settings, "OWL"); }, false},
+    {"report", [](World& w) { return w.state.paths.reportFile(); },
+     [](World& w) {
+         w.state.CurrentClient = 1;
+         ScoreAndReport(w.state);
+     },
+     [](World& w) { return w.onDisk(w.state.paths.reportFile()) == reportWithoutFaults(); }, false,
+     false},
+    {"report to a named file", [](World& w) { return w.data.file("out.prn"); },
+     [](World& w) { WriteToTarget(w.files, w.data.file("out.prn"), "report\r\n"); },
+     [](World& w) { return w.onDisk(w.data.file("out.prn")) == "report\r\n"; }, false},
+    {"new client file", [](World& w) { return w.data.file("new/" + std::string(kClientFileName)); },
+     [](World& w) {
+         CreateClientFile(w.files, w.data.file("new/" + std::string(kClientFileName)));
+     },
+     [](World& w) { return w.onDisk(w.data.file("new/" + std::string(kClientFileName))) == ""; },
+     false},
+};
+
+enum class Kind { Fails, Sync, FolderSync, Removed, Replaced };
+
+struct Fault {
+    const char* name;
+    Kind kind;
+    int err;
+    std::function<void(World&, const std::string& target)> apply;
+};
+
+// Another disk's file put in place of `target`, under a new inode.
+void replaceWithOther(const std::string& target) {
+    TempDir::writeFile(target + ".other", "another disk's file");
+    fs::rename(target + ".other", target);
+}
+
+const Fault kFaults[] = {
+    {"no space", Kind::Fails, ENOSPC, [](World& w, auto&) { w.files.fail(Op::Write, ENOSPC); }},
+    {"I/O error at close", Kind::Fails, EIO, [](World& w, auto&) { w.files.fail(Op::Close, EIO); }},
+    {"read-only disk", Kind::Fails, EROFS,
+     [](World& w, auto&) {
+         w.files.fail(Op::CreateUnique, EROFS);
+         w.files.fail(Op::CreateNew, EROFS);
+     }},
+    {"permission denied", Kind::Fails, EACCES,
+     [](World& w, auto&) {
+         w.files.fail(Op::CreateUnique, EACCES);
+         w.files.fail(Op::CreateNew, EACCES);
+     }},
+    {"sync fails", Kind::Sync, EIO, [](World& w, auto&) { w.files.fail(Op::Sync, EIO); }},
+    {"folder sync fails", Kind::FolderSync, EIO,
+     [](World& w, auto&) { w.files.fail(Op::SyncFolder, EIO); }},
+    {"file removed", Kind::Removed, 0,
+     [](World& w, const std::string& target) {
+         w.files.before(Op::Close, [target] { fs::remove(target); });
+     }},
+    {"file replaced by another", Kind::Replaced, 0,
+     [](World& w, const std::string& target) {
+         w.files.before(Op::Close, [target] { replaceWithOther(target); });
+     }},
+};
+
+enum class Outcome {
+    Kept,    // the save failed: memory and disk as they were
+    Told,    // in place but not confirmed by the disk: memory follows the disk, user told
+    Refused, // the client file under the name is not the one loaded: nothing written
+    Made,    // not a fault of this save (the program's own files): the new file is in place
+};
+
+Outcome expectedOutcome(const WritePath& path, const Fault& fault) {
+    switch (fault.kind) {
+    case Kind::Fails:
+        return Outcome::Kept;
+    case Kind::Sync:
+        return path.synced ? Outcome::Kept : Outcome::Made; // never synced, so never failing to
+    case Kind::FolderSync:
+        return path.synced ? Outcome::Told : Outcome::Made;
+    case Kind::Removed:
+    case Kind::Replaced:
+        return path.clientFile ? Outcome::Refused : Outcome::Made;
+    }
+    return Outcome::Kept;
+}
+
+TEST(WriteFaults, EverySaveFailsWholeOrSucceedsWhole) {
+    int cases = 0;
+    for (const WritePath& path : kPaths) {
+        for (const Fault& fault : kFaults) {
+            World w;
+            const std::string target = path.target(w);
+            const bool creates = !fs::exists(target);
+            if (creates && (fault.kind == Kind::Removed || fault.kind == Kind::Replaced))
+                continue; // nothing is there yet to remove or replace
+            SCOPED_TRACE(std::string(path.name) + ", " + fault.name);
+            ++cases;
+            const Outcome outcome = expectedOutcome(path, fault);
+            const int count = w.state.ClientCount;
+            // The records on file (the slot of a client being entered is the screen's).
+            const auto onFile = [&w, count] {
+                return std::vector<ClientRecord>(w.state.ClientRecords.begin() + 1,
+                                                 w.state.ClientRecords.begin() + 1 + count);
+            };
+            const std::vector<ClientRecord> table = onFile();
+            const std::optional<std::string> before = w.onDisk(target);
+            std::set<std::string> names = namesIn(folderOf(target));
+            const std::set<std::string> programNames = namesIn(w.program.path());
+            fault.apply(w, target);
+
+            std::string message;
+            try {
+                path.save(w);
+            } catch (const std::exception& e) {
+                message = e.what();
+            }
+            w.files.clearFailures();
+
+            if (outcome == Outcome::Made) {
+                EXPECT_EQ(message, "");
+            } else {
+                ASSERT_NE(message, "") << "reported as saved";
+                EXPECT_NE(message.find(target), std::string::npos) << message;
+                const std::string cause =
+                    outcome == Outcome::Refused ? "changed or removed" : std::strerror(fault.err);
+                EXPECT_NE(message.find(cause), std::string::npos) << message;
+            }
+            switch (outcome) {
+            case Outcome::Kept:
+                EXPECT_TRUE(onFile() == table);
+                EXPECT_EQ(w.state.ClientCount, count);
+                EXPECT_EQ(w.onDisk(target), before);
+                break;
+            case Outcome::Refused:
+                EXPECT_TRUE(onFile() == table);
+                EXPECT_EQ(w.state.ClientCount, count);
+                if (fault.kind == Kind::Removed) {
+                    EXPECT_FALSE(fs::exists(target)); // not made again
+                    names.erase(nameOf(target));
+                } else {
+                    EXPECT_EQ(w.onDisk(target), "another disk's file");
+                }
+                break;
+            case Outcome::Told:
+            case Outcome::Made:
+                EXPECT_TRUE(path.committed(w));
+                names.insert(nameOf(target));
+                break;
+            }
+            // Nothing of a save is left behind beside the files.
+            EXPECT_EQ(namesIn(folderOf(target)), names);
+            if (folderOf(target) != w.program.path()) {
+                EXPECT_EQ(namesIn(w.program.path()), programNames);
+            }
+            // Once the disk is well again, the same save goes through.
+            if (outcome == Outcome::Kept) {
+                EXPECT_NO_THROW(path.save(w));
+                EXPECT_TRUE(path.committed(w));
+            }
+        }
+    }
+    EXPECT_EQ(cases, 70);
+}
+
+// Files a save makes are readable by their owner only, as the client file, the settings and
+// the reports are confidential.
+TEST(WriteFaults, EveryNewFileIsTheOwnersOnly) {
+    const mode_t old = ::umask(022);
+    for (const WritePath& path : kPaths) {
+        World w;
+        const std::string target = path.target(w);
+        fs::remove(target);
+        if (path.clientFile)
+            continue; // never made by a save: covered by the new client file
+        path.save(w);
+        EXPECT_EQ(fs::status(target).permissions(), fs::perms(0600)) << path.name;
+    }
+    ::umask(old);
+}
+
+} // namespace
+} // namespace qvoj

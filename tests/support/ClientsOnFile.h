@@ -1,0 +1,56 @@
+#pragma once
+// A data location holding a client file, loaded into a program state whose file system can be
+// made to fail (FakeFileSystem), for the tests of the screens and rules that change clients.
+#include "core/clients/ClientFile.h"
+#include "core/shell/ProgramState.h"
+#include "support/FakeFileSystem.h"
+#include "support/TempDir.h"
+
+#include <string>
+#include <vector>
+
+namespace qvoj::test {
+
+// A complete client as the screens leave one: every field filled, answers given.
+inline ClientRecord sampleClient(const std::string& name) {
+    ClientRecord r;
+    r.set(Field::Name, name);
+    r.set(Field::Age, "15");
+    r.set(Field::Gender, "1");
+    r.set(Field::Race, "2");
+    r.set(Field::Education, "3");
+    r.set(Field::ID, "123-45-6789");
+    r.set(Field::TestDate, "01/15/2024");
+    r.set(Field::DOB, "03/04/2009");
+    const char* court[] = {"14", "1", "0", "2", "N", "1", "0", "0", "3", "0"};
+    for (std::size_t i = 0; i < kCourtFields.size(); ++i)
+        r.set(kCourtFields[i], court[i]);
+    r.set(Field::Answers, std::string(kItemCount, '1'));
+    r.set(Field::EditCount, "0");
+    r.set(Field::NameDeleted, "0");
+    return r;
+}
+
+struct ClientsOnFile {
+    TempDir dir;
+    FakeFileSystem fs;
+    ProgramState state{ProgramPaths(dir.path()), fs};
+
+    explicit ClientsOnFile(const std::vector<ClientRecord>& records = {}) {
+        std::string bytes;
+        for (const ClientRecord& r : records)
+            bytes += r.bytes();
+        dir.write(kClientFileName, bytes);
+        state.DataPath = dir.path();
+        state.ClientFilePath = dir.file(kClientFileName);
+        LoadClientFile(state);
+    }
+
+    std::string file() const { return dir.read(kClientFileName); }
+    ClientRecord onFile(int slot) const {
+        return ClientRecord::fromBytes(
+            file().substr(static_cast<std::size_t>(slot - 1) * kRecordLength, kRecordLength));
+    }
+};
+
+} // namespace qvoj::test
