@@ -1,6 +1,7 @@
 #include "core/scoring/PrintRun.h"
 
 #include "core/scoring/ScoreAndReport.h"
+#include "core/shell/InputFile.h"
 #include "core/shell/SafeWrite.h"
 
 #include <cerrno>
@@ -14,6 +15,7 @@ constexpr std::string_view kFormFeedLine = "\f\r\n";
 }
 
 std::string ReadReportFile(const ProgramState& state) {
+    CheckInputFile(state.paths.reportFile(), kMaxReportFileBytes);
     return state.files->readAll(state.paths.reportFile());
 }
 

@@ -11,6 +11,9 @@ namespace qvoj {
 // Far more than any table, text or settings file of the program needs (the largest shipped
 // file is 12 KB), and small enough to read at once.
 inline constexpr std::uint64_t kMaxTextFileBytes = 1024 * 1024;
+// A report read back for the viewer or the printer: it copies six paragraphs of at most that
+// size, with room to spare.
+inline constexpr std::uint64_t kMaxReportFileBytes = 16 * kMaxTextFileBytes;
 
 // The size of the regular file at `path` (a link is followed), or nothing when no file can be
 // examined there: the read that follows reports why in its own words. Throws FileError naming

@@ -1,6 +1,7 @@
 #include "core/testing/InterruptedTest.h"
 
 #include "core/clients/ClientFile.h"
+#include "core/shell/InputFile.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/SafeWrite.h"
 #include "core/shell/Text.h"
@@ -155,6 +156,9 @@ std::string NewRecoveryFilePath(const ProgramState& state) {
 }
 
 InterruptedTest LoadInterruptedTest(const ProgramState& state, const std::string& path) {
+    // The file lies on the data disk, which anyone may have written: a FIFO or a huge file
+    // in its place is refused by name rather than read.
+    CheckInputFile(path, kMaxTextFileBytes);
     return DecodeInterruptedTest(state.files->readAll(path), path);
 }
 

@@ -4,9 +4,11 @@
 #include "core/shell/InputFile.h"
 
 #include "core/clients/ClientFile.h"
+#include "core/scoring/PrintRun.h"
 #include "core/scoring/ScoringError.h"
 #include "core/scoring/ScoringTables.h"
 #include "core/shell/Settings.h"
+#include "core/testing/InterruptedTest.h"
 #include "core/testing/QuestionBankBuilder.h"
 #include "support/TempDir.h"
 
@@ -30,7 +32,7 @@ const OddFile kOddFiles[] = {
     {Odd::Fifo, "it is a FIFO, not a regular file"},
     {Odd::Folder, "it is a folder, not a regular file"},
     {Odd::DevZero, "it is a device, not a regular file"},
-    {Odd::Sparse3GiB, "it is 3221225472 bytes long, more than the 1048576 bytes"},
+    {Odd::Sparse3GiB, "it is 3221225472 bytes long, more than the "},
 };
 
 void plant(Odd kind, const std::string& path) {
@@ -69,7 +71,6 @@ protected:
 };
 
 TEST_F(InputFiles, EveryReaderRefusesAnOddFileByNameBeforeReadingIt) {
-    const std::string program = std::string(QVOJ_FIXTURE_DIR) + "/report-case/program";
     struct Reader {
         const char* file;
         std::function<void(const std::string& path)> read;
@@ -85,10 +86,20 @@ TEST_F(InputFiles, EveryReaderRefusesAnOddFileByNameBeforeReadingIt) {
          }},
         {"qvoj.ini", [](const std::string& path) { SettingsFile(path).write("Path", "A", "b"); }},
         {"English.tsv", [](const std::string& path) { ReadQuestionSource(path); }},
+        {"DATA401.QVJ.1",
+         [](const std::string& path) {
+             LoadInterruptedTest(ProgramState(ProgramPaths("/nonexistent")), path);
+         }},
+        {"REPORT.PRN",
+         [](const std::string& path) {
+             ReadReportFile(ProgramState(ProgramPaths(std::filesystem::path(path).parent_path())));
+         }},
     };
     for (const Reader& r : readers)
         for (const OddFile& odd : kOddFiles) {
-            const std::string path = dir.file(std::to_string(int(odd.kind)) + r.file);
+            const std::string folder = dir.file(std::to_string(int(odd.kind)));
+            std::filesystem::create_directories(folder);
+            const std::string path = folder + "/" + r.file;
             SCOPED_TRACE(path);
             plant(odd.kind, path);
             const std::string message = errorOf([&] { r.read(path); });
