@@ -45,6 +45,9 @@ struct ProgramState {
     bool ScanEditMode = false;
     bool ProceedFlag = false;
     std::array<int, 5> SectionEnd{};
+    // The presentation's Language: the question-bank table the on-screen test is taken in,
+    // set by the language choice before the presentation opens.
+    std::string Language;
 
     CodeTables codeTables;
 
