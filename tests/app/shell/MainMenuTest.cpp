@@ -340,6 +340,7 @@ private slots:
         Program p(clientNames(1));
         QVERIFY(p.start());
         p.screens.registerScreen(ScreenId::ClientInfo, {}); // as if this version had none
+        p.screens.registerScreen(ScreenId::SelectEntryMethod, {});
         p.choice(0)->setEnabled(true);
         p.choice(0)->click();
         p.choice(1)->click();
