@@ -17,8 +17,7 @@ constexpr int kCellPadding = 12;
 
 } // namespace
 
-AnswerGrid::AnswerGrid(const std::vector<int>& items, int choices, int visibleRows,
-                       QWidget* parent)
+AnswerGrid::AnswerGrid(const std::vector<int>& items, int choices, int visibleRows, QWidget* parent)
     : QTableWidget(int(items.size()), choices + 1, parent), choices_(choices) {
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -54,8 +53,8 @@ AnswerGrid::AnswerGrid(const std::vector<int>& items, int choices, int visibleRo
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     for (int row = 0; row < rowCount(); ++row) {
-        auto* label = new QTableWidgetItem(QString::number(items[std::size_t(row)]) +
-                                           QLatin1Char('.'));
+        auto* label =
+            new QTableWidgetItem(QString::number(items[std::size_t(row)]) + QLatin1Char('.'));
         label->setBackground(kWhite);
         label->setForeground(kNavy);
         setItem(row, 0, label);
@@ -107,8 +106,8 @@ void AnswerGrid::keyPressEvent(QKeyEvent* e) {
     default:
         break;
     }
-    if (!e->text().isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                                    Qt::MetaModifier))) {
+    if (!e->text().isEmpty() &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         emit characterTyped(e->text().front());
         return;
     }

@@ -158,8 +158,7 @@ void frmNewEntry::buildGrids() {
 void frmNewEntry::paintRow(GridPosition p, bool current) {
     const int item = sheet_.itemAt(p);
     AnswerGrid* grid = grids_[std::size_t(p.grid)];
-    grid->paintRow(p.row, sheet_.chosenColumn(item), current,
-                   toQString(sheet_.describeItem(item)));
+    grid->paintRow(p.row, sheet_.chosenColumn(item), current, toQString(sheet_.describeItem(item)));
     if (current)
         grid->showCursor(p.row);
 }

@@ -22,8 +22,7 @@ frmSelectEntryMethod::frmSelectEntryMethod(const ProgramServices& services, QWid
       services_(services) {
     auto* outer = new QVBoxLayout(frame());
     outer->setContentsMargins(12, 12, 12, 12);
-    fraSelectMethod_ =
-        new QGroupBox(QStringLiteral("Select Client Data Entry Method"), frame());
+    fraSelectMethod_ = new QGroupBox(QStringLiteral("Select Client Data Entry Method"), frame());
     fraSelectMethod_->setObjectName(QStringLiteral("fraSelectMethod"));
     outer->addWidget(fraSelectMethod_);
     auto* layout = new QVBoxLayout(fraSelectMethod_);
