@@ -20,9 +20,11 @@ constexpr int kCancelChoice = kLanguageButtons;
 
 } // namespace
 
-frmSelectLanguage::frmSelectLanguage(ProgramState& state, QWidget* parent)
+frmSelectLanguage::frmSelectLanguage(ProgramState& state, const std::vector<std::string>& languages,
+                                     QWidget* parent)
     : ModalScreen(&state, QStringLiteral("frmSelectLanguage"),
-                  QStringLiteral("Select Presentation Language"), parent) {
+                  QStringLiteral("Select Presentation Language"), parent),
+      languageCount_(std::min<int>(int(languages.size()), kLanguageButtons)) {
     auto* outer = new QVBoxLayout(frame());
     outer->setContentsMargins(12, 12, 12, 12);
     auto* fraSelectMethod = new QGroupBox(QStringLiteral("Select Language to Present"), frame());
@@ -30,10 +32,17 @@ frmSelectLanguage::frmSelectLanguage(ProgramState& state, QWidget* parent)
     outer->addWidget(fraSelectMethod);
     auto* layout = new QVBoxLayout(fraSelectMethod);
     layout->setSpacing(8);
-    for (const char* caption : kLanguageDesignCaptions) {
+    QStringList helpTexts = {toQString(kCancelPresentationHelp)};
+    for (int i = 0; i < kLanguageButtons; ++i) {
+        // A button without a language keeps its design caption and stays hidden.
+        const bool shown = i < languageCount_;
+        const std::string caption = shown ? languages[std::size_t(i)]
+                                          : std::string(kLanguageDesignCaptions[std::size_t(i)]);
         HighlightPanel* panel = choices().add(toQString(caption), toQString(LanguageHelp(caption)));
-        panel->hide();
+        panel->setVisible(shown);
         layout->addWidget(panel);
+        if (shown)
+            helpTexts << toQString(LanguageHelp(caption));
     }
     layout->addWidget(
         choices().add(toQString(kCancelPresentationCaption), toQString(kCancelPresentationHelp)));
@@ -43,26 +52,10 @@ frmSelectLanguage::frmSelectLanguage(ProgramState& state, QWidget* parent)
         QWidget::setTabOrder(choices().button(i - 1), choices().button(i));
     connect(&choices(), &MenuChoices::chosen, this, &frmSelectLanguage::choose);
     setWindowCloseChoice(kCancelChoice);
+    msgPanel()->reserveWidthFor(helpTexts);
 
     body().setFrameLift(kStandardFrameLiftTwips);
     body().fitFrame();
-}
-
-int frmSelectLanguage::LanguageCount() {
-    const std::vector<std::string> languages = QuestionBank(state().QuestionDbPath).languages();
-    const int count = std::min<int>(int(languages.size()), kLanguageButtons);
-    QStringList helpTexts;
-    for (int i = 0; i < count; ++i) {
-        const QString name = toQString(languages[std::size_t(i)]);
-        choices().button(i)->setText(name);
-        choices().button(i)->setAccessibleName(name);
-        choices().setHelpText(i, toQString(LanguageHelp(languages[std::size_t(i)])));
-        choices().panel(i)->show();
-        helpTexts << toQString(LanguageHelp(languages[std::size_t(i)]));
-    }
-    msgPanel()->reserveWidthFor(helpTexts << toQString(kCancelPresentationHelp));
-    body().fitFrame();
-    return count;
 }
 
 void frmSelectLanguage::activated() {
@@ -86,21 +79,23 @@ void frmSelectLanguage::choose(int index) {
 }
 
 void frmSelectLanguage::open(ProgramState& state, Prompts& prompts, QWidget* parent) {
-    frmSelectLanguage screen(state, parent);
     const auto giveUp = [&state] {
         if (!state.EditMode)
             AbandonNewClient(state);
         state.ProceedFlag = false;
     };
+    std::vector<std::string> languages;
     try {
-        if (screen.LanguageCount() == 0) {
-            prompts.message(Prompts::Icon::Critical, kProgramTitle,
-                            toQString(NoLanguageMessage(state.QuestionDbPath)), QMessageBox::Ok);
-            giveUp();
-            return;
-        }
+        languages = QuestionBank(state.QuestionDbPath).languages();
     } catch (const QuestionBankError& e) {
         reportFailure(prompts, e);
+        giveUp();
+        return;
+    }
+    frmSelectLanguage screen(state, languages, parent);
+    if (screen.LanguageCount() == 0) {
+        prompts.message(Prompts::Icon::Critical, kProgramTitle,
+                        toQString(NoLanguageMessage(state.QuestionDbPath)), QMessageBox::Ok);
         giveUp();
         return;
     }

@@ -13,14 +13,16 @@ class Prompts;
 class frmSelectLanguage : public ModalScreen {
     Q_OBJECT
 public:
-    frmSelectLanguage(ProgramState& state, QWidget* parent = nullptr);
+    // One button for each of `languages` (the bank's, in its order; three at most), with the
+    // language as its caption.
+    frmSelectLanguage(ProgramState& state, const std::vector<std::string>& languages,
+                      QWidget* parent = nullptr);
 
-    // Reads the bank's languages and makes a button visible for each (at most three), with
-    // the language as its caption; returns how many. Throws QuestionBankError.
-    int LanguageCount();
+    // The number of language buttons shown.
+    int LanguageCount() const { return languageCount_; }
 
-    // Shows the screen. A bank that cannot be read, or holds no language, is reported and
-    // the new client given up, as with "Cancel Presentation".
+    // Reads the bank's languages and shows the screen. A bank that cannot be read, or holds
+    // no language, is reported and the new client given up, as with "Cancel Presentation".
     static void open(ProgramState& state, Prompts& prompts, QWidget* parent);
 
 protected:
@@ -29,6 +31,7 @@ protected:
 private:
     void choose(int index);
 
+    int languageCount_ = 0;
     bool firstActivation_ = true;
 };
 
