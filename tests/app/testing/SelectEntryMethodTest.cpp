@@ -202,6 +202,8 @@ private slots:
             QCOMPARE(choice(w, 1)->text(), QStringLiteral("Spanish"));
             QVERIFY(!choice(w, 2)->isVisibleTo(w));
             QCOMPARE(choice(w, 3)->text(), QStringLiteral("Cancel Presentation"));
+            // Laid out whole: a language button as tall as the cancel button.
+            QCOMPARE(choice(w, 1)->height(), choice(w, 3)->height());
             QCOMPARE(helpLine(w), QStringLiteral("Present in English"));
             const QStringList problems = accessibilityProblems(w);
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
