@@ -7,10 +7,14 @@ packages=(
   build-essential cmake pkg-config
   libsqlite3-dev libsodium-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  pulseaudio pulseaudio-utils espeak-ng
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   scdoc dpkg-dev file lintian desktop-file-utils appstream
+  # Printing through libcups; the tests start a private print server and read PDFs back.
+  libcups2-dev cups-daemon cups-client cups-filters cups-core-drivers poppler-utils
 )
 
 missing=()

@@ -2,10 +2,15 @@
 
 #include "app/clients/frmClientInfo.h"
 #include "app/clients/frmCourtHistory.h"
+#include "app/clients/frmSupervisorOptions.h"
+#include "app/scoring/frmPrintSelected.h"
+#include "app/scoring/frmViewReport.h"
 #include "app/shell/DataLocationPrompts.h"
 #include "app/shell/Screens.h"
 #include "app/shell/frmAbout.h"
+#include "app/testing/InterruptedTestOffer.h"
 #include "app/testing/frmNewEntry.h"
+#include "app/testing/frmPresentQA.h"
 #include "app/testing/frmSelectEntryMethod.h"
 #include "app/testing/frmSelectLanguage.h"
 #include "app/testing/frmVerify.h"
@@ -23,6 +28,21 @@ void registerProgramScreens(const ProgramServices& services) {
         frmAbout about(parent);
         about.setSplash(false);
         about.showAbout();
+    });
+    // The report options the supervisor screen sets (its summary box) and the report screens
+    // it opens make their reports with.
+    auto reportOptions = std::make_shared<ReportOptions>();
+    screens.registerScreen(ScreenId::SupervisorOptions, [services, reportOptions](QWidget* parent) {
+        frmSupervisorOptions(services, *reportOptions, parent).run();
+    });
+    screens.registerScreen(ScreenId::ViewReport, [services, reportOptions](QWidget* parent) {
+        frmViewReport(services, *reportOptions, parent).run();
+    });
+    screens.registerScreen(ScreenId::PrintSelected, [services, reportOptions](QWidget* parent) {
+        frmPrintSelected(services, *reportOptions, parent).run();
+    });
+    screens.registerScreen(ScreenId::PresentQA, [services](QWidget* parent) {
+        PresentTest(*services.state, *services.prompts, services.sound, parent);
     });
     ProgramState* state = services.state;
     screens.registerScreen(ScreenId::ClientInfo, [state, prompts](QWidget* parent) {
@@ -49,6 +69,8 @@ void registerProgramScreens(const ProgramServices& services) {
             *prompts, parent, DataLocationPrompts::DriveDialog{}, frmDriveSelect::PlaceSource{},
             [state] { return QFile::decodeName(QByteArray::fromStdString(state->DataPath)); });
     });
+    screens.setAfterStartUp(
+        [services](QWidget* menu) { return OfferInterruptedTests(services, menu); });
 }
 
 } // namespace qvoj

@@ -1,6 +1,7 @@
 // qvoj: the desktop program. Builds the program state, makes sure only one copy runs per
 // program folder, and hands over to the main menu, whose load step is the start-up.
 #include "app/ProgramScreens.h"
+#include "app/scoring/CupsPrinter.h"
 #include "app/shell/Application.h"
 #include "app/shell/Module1.h"
 #include "app/shell/Prompts.h"
@@ -8,6 +9,7 @@
 #include "app/shell/SetSecretCode.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/frmMainMenu.h"
+#include "app/testing/QtSoundPlayer.h"
 #include "core/shell/ProgramPaths.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/Settings.h"
@@ -135,11 +137,16 @@ int main(int argc, char** argv) {
     qvoj::SettingsFile settings(paths.settingsFile());
     qvoj::MessageBoxPrompts prompts;
     qvoj::Screens screens(state, prompts);
+    qvoj::QtSoundPlayer sound;
     qvoj::ProgramServices services;
     services.state = &state;
     services.settings = &settings;
     services.prompts = &prompts;
     services.screens = &screens;
+    qvoj::CupsPrinter printer;
+    services.printer = &printer;
+    services.rawPrinter = &printer;
+    services.sound = &sound;
     qvoj::registerProgramScreens(services);
     qvoj::MainMenuOptions options;
     options.maintenance = cl.maintenance;

@@ -1,6 +1,7 @@
 // qvoj-report: scores clients of a data location and writes their reports (or their scores)
 // without a display, for staff and scripts. The scoring and the report are the program's
 // own; this file only reads the command line and routes the output.
+#include "cli/ReportPdf.h"
 #include "core/clients/ClientFile.h"
 #include "core/scoring/CsvExport.h"
 #include "core/scoring/ScoreAndReport.h"
@@ -40,6 +41,8 @@ Scores QVO-J clients and writes their reports, or their scores, without a displa
                      A plain file is replaced whole only once the report is complete
                      (new files are readable by their owner only); a link, a pipe or
                      a device is written to directly.
+  --pdf FILE         write the report as a PDF, its pages as the program prints
+                     them, instead of REPORT.PRN (no display needed)
   --scores           instead of the report, one JSON object per client per line:
                      {"client": N, "name": "...", "valid": true|false,
                       "scales": [{"scale": "TRUTHFULNESS", "RawScore": 0,
@@ -70,6 +73,7 @@ struct Options {
     bool csv = false;
     bool withNames = false;
     std::optional<std::string> output;
+    std::optional<std::string> pdf;
 };
 
 struct UsageError {
@@ -109,6 +113,8 @@ Options parseArguments(int argc, char** argv) {
             o.withNames = true;
         } else if (arg == "--output") {
             o.output = value();
+        } else if (arg == "--pdf") {
+            o.pdf = value();
         } else {
             throw UsageError{"unknown argument \"" + arg + "\""};
         }
@@ -121,6 +127,8 @@ Options parseArguments(int argc, char** argv) {
         throw UsageError{"--data DIR is required"};
     if (o.all == o.client.has_value())
         throw UsageError{"give either --client N or --all"};
+    if (o.pdf && (o.scores || o.csv || o.output))
+        throw UsageError{"--pdf cannot go with --scores, --csv or --output"};
     return o;
 }
 
@@ -215,6 +223,10 @@ int run(const Options& o) {
         }
     }
 
+    if (o.pdf) {
+        WriteReportPdf(out, "QVO-J report", *o.pdf);
+        return kExitOk;
+    }
     const std::string target =
         o.output ? *o.output : (o.scores || o.csv ? std::string("-") : state.paths.reportFile());
     if (target == "-") {

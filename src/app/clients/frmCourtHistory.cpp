@@ -44,7 +44,7 @@ frmCourtHistory::frmCourtHistory(ProgramState& state, Prompts& prompts, QWidget*
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(8);
     grid->setColumnMinimumWidth(2, 12);
-    for (const CourtItemSpec& spec : kCourtItems) {
+    for (const CourtItemSpec& spec : kCourtItemSpecs) {
         const int row = (spec.item - 1) % kColumnLength;
         const int column = spec.item <= kColumnLength ? 0 : 3;
         QLabel* caption = makeInfoLabel(frame(), spec.item - 1, toQString(spec.caption));

@@ -57,6 +57,12 @@ public:
     void setDataLocationUi(DataLocationUiFactory factory) { dataLocationUi_ = std::move(factory); }
     std::unique_ptr<DataLocationUi> dataLocationUi(QWidget* parent) const;
 
+    // What follows start-up once the main menu is on screen (an interrupted test offered to
+    // the supervisor); true when it changed what the menu shows. Nothing when none is set.
+    using StartUpStep = std::function<bool(QWidget* menu)>;
+    void setAfterStartUp(StartUpStep step) { afterStartUp_ = std::move(step); }
+    bool afterStartUp(QWidget* menu) const { return afterStartUp_ && afterStartUp_(menu); }
+
     // The notice's texts.
     static QString notAvailableTitle();
     static QString notAvailableText();
@@ -66,6 +72,7 @@ private:
     Prompts& prompts_;
     std::array<Opener, kScreenCount> openers_;
     DataLocationUiFactory dataLocationUi_;
+    StartUpStep afterStartUp_;
 };
 
 } // namespace qvoj

@@ -217,6 +217,11 @@ bool frmMainMenu::load() {
     timNumLock_.start();
     loaded_ = true;
     NormalCursor();
+    // Once the menu is on screen; the menu is then brought up to date with what it did.
+    QTimer::singleShot(0, this, [this] {
+        if (screens_.afterStartUp(this))
+            activationStep();
+    });
     return true;
 }
 

@@ -6,7 +6,7 @@
 
 namespace qvoj {
 
-const std::array<CourtItemSpec, kCourtItemCount> kCourtItems = {{
+const std::array<CourtItemSpec, kCourtItemCount> kCourtItemSpecs = {{
     {1, Field::AgeAtFirstConviction,
      "1. Your age at your first conviction:", "txtAgeAtFirstConviction", true},
     {2, Field::Probation, "2. Number of times on probation:", "txtProbation", false},
@@ -26,7 +26,7 @@ const std::array<CourtItemSpec, kCourtItemCount> kCourtItems = {{
 namespace {
 
 const CourtItemSpec& spec(int item) {
-    return kCourtItems.at(static_cast<std::size_t>(item - 1));
+    return kCourtItemSpecs.at(static_cast<std::size_t>(item - 1));
 }
 
 } // namespace
@@ -74,7 +74,7 @@ bool CountFieldRefusesKey(int length, int selected, bool backspace) {
 CourtValues GetCourtData(ProgramState& state) {
     CourtValues values;
     ClientRecord& r = state.current();
-    for (const CourtItemSpec& s : kCourtItems) {
+    for (const CourtItemSpec& s : kCourtItemSpecs) {
         std::string& v = values[static_cast<std::size_t>(s.item - 1)];
         v = trimBlanks(r.view(s.recordField));
         r.set(s.recordField, v);
@@ -86,7 +86,7 @@ std::optional<int> AcceptCourtHistory(ProgramState& state, CourtValues& values) 
     // Each item is put as Enter would leave it, so a value that was typed and left with Tab or
     // the mouse is checked and stored in the same form as one confirmed with Enter.
     std::array<bool, kCourtItemCount> accepted{};
-    for (const CourtItemSpec& s : kCourtItems) {
+    for (const CourtItemSpec& s : kCourtItemSpecs) {
         const std::size_t i = static_cast<std::size_t>(s.item - 1);
         CourtCheck check = CheckCourtItem(s.item, values[i]);
         values[i] = std::move(check.value);
@@ -98,7 +98,7 @@ std::optional<int> AcceptCourtHistory(ProgramState& state, CourtValues& values) 
 
     // SaveCourtData.
     ClientRecord record = state.current();
-    for (const CourtItemSpec& s : kCourtItems)
+    for (const CourtItemSpec& s : kCourtItemSpecs)
         record.set(s.recordField, values[static_cast<std::size_t>(s.item - 1)]);
     if (state.EditMode)
         StoreClientRecord(state, state.CurrentClient, record);

@@ -23,9 +23,9 @@ struct CourtItemSpec {
     bool age; // item 1 takes an age, the others a count
 };
 
-// In item order; kCourtItems[i] is item i + 1. Items 1 to 5 stand in the left column, 6 to 10
+// In item order; kCourtItemSpecs[i] is item i + 1. Items 1 to 5 stand in the left column, 6 to 10
 // in the right one.
-extern const std::array<CourtItemSpec, kCourtItemCount> kCourtItems;
+extern const std::array<CourtItemSpec, kCourtItemCount> kCourtItemSpecs;
 
 // The help line and the "Data Entry Error" message of an item.
 const char* CourtHelp(int item);

@@ -25,7 +25,7 @@ namespace {
 
 QLineEdit* item(QWidget* screen, int i) {
     return screen->findChild<QLineEdit*>(
-        QString::fromLatin1(kCourtItems[std::size_t(i - 1)].control));
+        QString::fromLatin1(kCourtItemSpecs[std::size_t(i - 1)].control));
 }
 QPushButton* choice(QWidget* screen, int i) {
     return screen->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice%1").arg(i));

@@ -117,8 +117,9 @@ private slots:
         p.list()->setCurrentRow(1);
         QVERIFY(p.choice(0)->isEnabled());
 
+        p.screens.registerScreen(ScreenId::SupervisorOptions, {}); // as if not in this version
         p.choice(2)->setFocus();
-        QTest::keyClick(p.choice(2), Qt::Key_Return); // "Supervisor Options": not in this version
+        QTest::keyClick(p.choice(2), Qt::Key_Return);
         QCOMPARE(p.prompts.texts(), QStringList{Screens::notAvailableText()});
         QVERIFY(!p.state.ProceedFlag);
         QVERIFY(p.state.RefreshNames);
@@ -338,6 +339,7 @@ private slots:
 
     void choicesWithoutTheirScreenSayItPlainly() {
         Program p(clientNames(1));
+        p.screens.registerScreen(ScreenId::SupervisorOptions, {}); // as if not in this version
         QVERIFY(p.start());
         p.screens.registerScreen(ScreenId::ClientInfo, {}); // as if this version had none
         p.screens.registerScreen(ScreenId::SelectEntryMethod, {});

@@ -1,0 +1,91 @@
+// The report on screen and on paper, for the worked example's client 1 (41.6 kB, 14 sheets,
+// lines up to 110 columns): the viewer from its activation to the report shown (scoring run
+// included), and the sheets rendered to a PDF as printing and "Save as PDF" render them.
+// Run: build/bench/report_view_bench (offscreen; no display needed)
+#include "app/ProgramScreens.h"
+#include "app/scoring/ReportPageRenderer.h"
+#include "app/scoring/frmViewReport.h"
+#include "app/shell/Prompts.h"
+#include "core/clients/ClientFile.h"
+#include "core/scoring/PrintRun.h"
+#include "core/scoring/ScoreAndReport.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+
+namespace {
+
+using namespace qvoj;
+
+const std::string kCase = std::string(QVOJ_SOURCE_DIR) + "/tests/fixtures/report-case";
+
+class NoPrompts : public Prompts {
+public:
+    QMessageBox::StandardButton message(Icon, const QString&, const QString&,
+                                        QMessageBox::StandardButtons,
+                                        QMessageBox::StandardButton) override {
+        return QMessageBox::Ok;
+    }
+    void beep() override {}
+};
+
+struct Setup {
+    Setup() : state(ProgramPaths(kCase + "/program", makeOutDir())) {
+        state.ClientFilePath = kCase + "/data/DATA401.QVJ";
+        LoadClientFile(state);
+        state.CurrentClient = 1;
+        services.state = &state;
+        services.prompts = &prompts;
+    }
+    ~Setup() { std::filesystem::remove_all(state.paths.writableDir()); }
+    static std::string makeOutDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "qvoj-bench-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data()))
+            throw std::runtime_error("cannot create a temporary folder");
+        return tmpl;
+    }
+    ProgramState state;
+    NoPrompts prompts;
+    ProgramServices services;
+};
+
+void BM_ViewerActivationToReportShown(benchmark::State& st) {
+    Setup s;
+    const ReportOptions options;
+    for (auto _ : st) {
+        st.PauseTiming();
+        frmViewReport viewer(s.services, options);
+        st.ResumeTiming();
+        viewer.show(); // the activation follows at once, from the event loop
+        while (viewer.reportBox()->toPlainText().isEmpty())
+            QApplication::processEvents();
+        st.PauseTiming();
+        viewer.close();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ViewerActivationToReportShown)->Unit(benchmark::kMillisecond);
+
+void BM_RenderReportToPdf(benchmark::State& st) {
+    Setup s;
+    ScoreAndReport(s.state);
+    const ReportPages pages = SplitReportPages(ReadReportFile(s.state));
+    const ReportPageRenderer renderer(QPageSize(QPageSize::Letter));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(renderer.pdf(pages, QStringLiteral("QVO-J report, client 1")));
+    st.counters["sheets"] = double(pages.pages.size());
+}
+BENCHMARK(BM_RenderReportToPdf)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,569 @@
+#include "app/testing/frmPresentQA.h"
+
+#include "app/shell/Module1.h"
+#include "app/shell/Prompts.h"
+#include "app/shell/ReportFailure.h"
+#include "app/shell/TextBridge.h"
+#include "app/testing/SoundPlayer.h"
+#include "core/clients/ClientFile.h"
+#include "core/shell/ErrorText.h"
+#include "core/shell/FileSystem.h"
+#include "core/shell/ProgramState.h"
+#include "core/shell/SafeWrite.h"
+#include "core/testing/QuestionBank.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShortcut>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qvoj {
+
+namespace {
+
+// The largest screen the test is laid out for, and the room left around it on a smaller one
+// for the window's title bar and the help line.
+constexpr QSize kLargest(960, 660);
+constexpr QSize kMargin(24, 90);
+
+constexpr int kQuestionPointSize = 15;
+constexpr int kAnswerPointSize = 14;
+
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Keys that only move through a long instruction text.
+bool scrollsText(int key) {
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+           key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+}
+
+void setColours(QWidget* w, const QColor& background, const QColor& text) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::Text, text);
+    w->setPalette(p);
+}
+
+QString screenText(const std::string& singleByte) {
+    // The texts keep the CR LF line ends they were written with; the screen wants one.
+    return toQString(singleByte).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// An answer text: clicking it chooses its answer.
+class AnswerText : public QLabel {
+public:
+    AnswerText(QAbstractButton* button, QWidget* parent) : QLabel(parent), button_(button) {
+        setWordWrap(true);
+        setTextFormat(Qt::PlainText);
+        setAutoFillBackground(true);
+        setMargin(6);
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, kWhite);
+        p.setColor(QPalette::WindowText, Qt::black);
+        setPalette(p);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QLabel::mouseReleaseEvent(e);
+        if (button_->isVisible() && button_->isEnabled())
+            button_->click();
+    }
+
+private:
+    QAbstractButton* button_;
+};
+
+} // namespace
+
+frmPresentQA::frmPresentQA(ProgramState& state, Prompts& prompts, SoundPlayer* sound,
+                           QWidget* parent)
+    : ModalScreen(&state, QStringLiteral("frmPresentQA"), QString(), parent), prompts_(prompts),
+      sound_(sound), texts_(&presentationTextsFor(language_)) {
+    buildScreen();
+    setLanguage(language_);
+
+    // Seen before the focused control: the abort key and the back key.
+    auto* abort = new QShortcut(QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F10), this);
+    connect(abort, &QShortcut::activated, this, &frmPresentQA::abortTest);
+    auto* back = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(back, &QShortcut::activated, this, &frmPresentQA::goBack);
+}
+
+frmPresentQA::~frmPresentQA() {
+    // Closing the screen closes the player; the player outlives the screen.
+    StopSound();
+    if (sound_)
+        sound_->setErrorHandler({});
+}
+
+QPlainTextEdit* frmPresentQA::textBox(QWidget* parent, const QString& name,
+                                      const QString& accessibleName) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessibleName);
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByKeyboard);
+    // Its keys, and its focus, are this screen's business.
+    box->installEventFilter(this);
+    return box;
+}
+
+void frmPresentQA::buildScreen() {
+    QFrame* frame = this->frame();
+
+    fraInstructions_ = new QGroupBox(QStringLiteral("Instructions"), frame);
+    fraInstructions_->setObjectName(QStringLiteral("fraInstructions"));
+    txtInstructions_ = textBox(fraInstructions_, QStringLiteral("txtInstructions"),
+                               QStringLiteral("Instructions"));
+    txtInstructions_->setFocusPolicy(Qt::StrongFocus);
+    (new QVBoxLayout(fraInstructions_))->addWidget(txtInstructions_);
+
+    frQandA_ = new QWidget(frame);
+    frQandA_->setObjectName(QStringLiteral("frQandA"));
+    fraQuestions_ = new QGroupBox(QStringLiteral("Question"), frQandA_);
+    fraQuestions_->setObjectName(QStringLiteral("fraQuestions"));
+    txtQuestion_ =
+        textBox(fraQuestions_, QStringLiteral("txtQuestion"), QStringLiteral("Question"));
+    // Not a tab stop: the client reaches it with Up from the first answer, or a click.
+    txtQuestion_->setFocusPolicy(Qt::ClickFocus);
+    txtQuestion_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont questionFont = txtQuestion_->font();
+    questionFont.setPointSize(kQuestionPointSize);
+    txtQuestion_->setFont(questionFont);
+    txtQuestion_->setFixedHeight(QFontMetrics(questionFont).lineSpacing() * 3 + 16);
+    setColours(txtQuestion_, kBlue, kWhite);
+    (new QVBoxLayout(fraQuestions_))->addWidget(txtQuestion_);
+
+    fraAnswer_ = new QGroupBox(QStringLiteral("Choose Answer"), frQandA_);
+    fraAnswer_->setObjectName(QStringLiteral("fraAnswer"));
+    auto* answers = new QVBoxLayout(fraAnswer_);
+    answers->setSpacing(8);
+    QFont answerFont = font();
+    answerFont.setPointSize(kAnswerPointSize);
+    MenuChoices& rows = choices();
+    for (int i = 0; i < kAnswerRows; ++i) {
+        HighlightPanel* panel = rows.add(QString());
+        panel->setParent(fraAnswer_);
+        auto* button = rows.button(i);
+        button->setFixedWidth(34);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        auto* text = new AnswerText(button, panel);
+        text->setObjectName(QStringLiteral("txtButtonText%1").arg(i));
+        text->setFont(answerFont);
+        static_cast<QHBoxLayout*>(panel->layout())->addWidget(text, 1);
+        panel->layout()->setContentsMargins(7, 7, 7, 7);
+        txtButtonText_[std::size_t(i)] = text;
+        answers->addWidget(panel);
+        connect(button, &MenuChoiceButton::focusGained, this,
+                [this, i] { answerFocused(i, true); });
+        connect(button, &MenuChoiceButton::focusLost, this, [this, i] { answerFocused(i, false); });
+    }
+    answers->addStretch(1);
+    rows.button(0)->installEventFilter(this);
+    connect(&rows, &MenuChoices::chosen, this, &frmPresentQA::selectAnswer);
+    for (int i = 1; i < kAnswerRows; ++i)
+        QWidget::setTabOrder(rows.button(i - 1), rows.button(i));
+
+    auto* qa = new QVBoxLayout(frQandA_);
+    qa->setContentsMargins(0, 0, 0, 0);
+    qa->addWidget(fraQuestions_);
+    qa->addWidget(fraAnswer_, 1);
+
+    // The Spanish help lines are longer than a small screen is wide: they wrap, rather than
+    // widen the window past the screen's edge.
+    msgPanel()->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addWidget(fraInstructions_, 1);
+    layout->addWidget(frQandA_, 1);
+    frQandA_->hide();
+
+    // As large as the screen allows, up to the size the test was laid out for.
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() - kMargin : kLargest;
+    const QSize size = kLargest.boundedTo(room).expandedTo(QSize(560, 400));
+    frame->setFixedSize(size);
+    body().stage()->setMinimumSize(size);
+}
+
+void frmPresentQA::setLanguage(const std::string& language) {
+    language_ = language;
+    texts_ = &presentationTextsFor(language_);
+    setWindowTitle(toQString(texts_->title));
+    setAccessibleName(windowTitle());
+    txtInstructions_->setAccessibleDescription(toQString(texts_->instructionsHelp));
+    txtQuestion_->setAccessibleDescription(toQString(texts_->questionHelp));
+}
+
+void frmPresentQA::resume(const InterruptedTest& test, const std::string& recoveryFile) {
+    resumed_ = test;
+    recoveryFile_ = recoveryFile;
+    setLanguage(test.language);
+}
+
+bool frmPresentQA::load() {
+    try {
+        const QuestionTable table = QuestionBank(state().QuestionDbPath).readTable(language_);
+        std::vector<PresentedItem> items = ReadPresentedItems(table);
+        if (resumed_)
+            presentation_.emplace(std::move(items), resumed_->itemAnswer, resumed_->item);
+        else
+            presentation_.emplace(std::move(items));
+    } catch (const QuestionBankError& e) {
+        prompts_.message(Prompts::Icon::Critical, kProgramTitle,
+                         toQString(e.what()) +
+                             QStringLiteral("\n\nThe test cannot be given on screen until the "
+                                            "question bank is repaired."),
+                         QMessageBox::Ok);
+        return false;
+    }
+    if (!resumed_) {
+        try {
+            recoveryFile_ = NewRecoveryFilePath(state());
+        } catch (const FileError&) {
+            // The test runs without a recovery file rather than not at all.
+        }
+    }
+    return true;
+}
+
+void frmPresentQA::activated() {
+    ModalScreen::activated();
+    if (started_ || !presentation_)
+        return;
+    started_ = true;
+    InitSound();
+    saveRecovery();
+    apply(presentation_->start());
+}
+
+void frmPresentQA::reject() {}
+
+void frmPresentQA::InitSound() {
+    audioOn_ = sound_ && sound_->hasDevice();
+    soundFolder_ = SoundFolder(state().SoundPath, state().paths.programDir(), language_);
+    if (sound_)
+        sound_->setErrorHandler(
+            [this](int code, const QString& description) { soundFailed(code, description); });
+    instructionTexts_ = BuildInstructionTexts(language_);
+    const QString help = toQString(audioOn_ ? texts_->answerHelp : texts_->answerHelpSilent);
+    for (int i = 0; i < kAnswerRows; ++i)
+        choices().button(i)->setAccessibleDescription(help);
+}
+
+void frmPresentQA::PlaySound(const std::string& name) {
+    if (!audioOn_ || closing_)
+        return;
+    StopSound();
+    if (name.empty())
+        return;
+    // A file that is not there (or cannot be looked at) is passed over in silence.
+    const QString path = QFile::decodeName((soundFolder_ + trimBlanks(name)).c_str());
+    if (!QFileInfo(path).isFile())
+        return;
+    sound_->play(path);
+}
+
+void frmPresentQA::StopSound() {
+    if (audioOn_ && sound_)
+        sound_->stop();
+}
+
+void frmPresentQA::soundFailed(int code, const QString& description) {
+    if (IsSilentSoundError(code))
+        return;
+    // Shown once the key or focus change that played the sound has been handled, not from
+    // inside it.
+    const QString text = toQString(ErrorText(code, fromQString(description)));
+    QTimer::singleShot(0, this, [this, text] {
+        prompts_.message(Prompts::Icon::Critical, QStringLiteral("Sound Error"), text,
+                         QMessageBox::Ok);
+    });
+}
+
+void frmPresentQA::TestInstructions(int section) {
+    fraInstructions_->show();
+    txtInstructions_->setPlainText(screenText(instructionTexts_.at(std::size_t(section))));
+    fitInstructionsFont();
+    txtInstructions_->moveCursor(QTextCursor::Start);
+    // The instructions take the focus before the questions are hidden, so no answer takes it
+    // on the way (and plays its sound).
+    if (txtInstructions_->hasFocus())
+        instructionsFocused();
+    else
+        txtInstructions_->setFocus(Qt::OtherFocusReason);
+    frQandA_->hide();
+}
+
+void frmPresentQA::fitInstructionsFont() {
+    // The longest text fits without scrolling: the largest size from 14 points down that does.
+    QFont f = txtInstructions_->font();
+    QTextDocument probe;
+    probe.setDocumentMargin(txtInstructions_->document()->documentMargin());
+    probe.setPlainText(txtInstructions_->toPlainText());
+    const int width = txtInstructions_->viewport()->width() - 4;
+    const int height = txtInstructions_->viewport()->height() - 4;
+    for (int size = 14; size >= 8; --size) {
+        f.setPointSize(size);
+        probe.setDefaultFont(f);
+        probe.setTextWidth(width);
+        if (probe.size().height() <= height)
+            break;
+    }
+    txtInstructions_->setFont(f);
+}
+
+void frmPresentQA::instructionsFocused() {
+    msgPanel()->setText(toQString(texts_->instructionsHelp));
+    for (QLabel* text : txtButtonText_)
+        setBold(text, false);
+}
+
+void frmPresentQA::showQuestion() {
+    const PresentedItem& item = presentation_->current();
+    txtQuestion_->setPlainText(toQString(item.question));
+    txtQuestion_->moveCursor(QTextCursor::Start);
+    frQandA_->show();
+    focusQuestion();
+    fraInstructions_->hide();
+    for (int i = 0; i < kAnswerRows; ++i) {
+        const bool shown = item.rowShown(i);
+        const QString text = shown ? toQString(item.answers[std::size_t(i)]) : QString();
+        txtButtonText_[std::size_t(i)]->setText(text);
+        choices().button(i)->setAccessibleName(text);
+        choices().panel(i)->setVisible(shown);
+    }
+}
+
+void frmPresentQA::focusQuestion() {
+    if (txtQuestion_->hasFocus())
+        questionFocused(true);
+    else
+        txtQuestion_->setFocus(Qt::OtherFocusReason);
+}
+
+void frmPresentQA::questionFocused(bool in) {
+    if (!in) {
+        setColours(txtQuestion_, kBlue, kWhite);
+        return;
+    }
+    setColours(txtQuestion_, kCyan, Qt::black);
+    msgPanel()->setText(toQString(texts_->questionHelp));
+    PlaySound(presentation_->current().questionSound);
+}
+
+void frmPresentQA::answerFocused(int row, bool in) {
+    setBold(txtButtonText_[std::size_t(row)], in);
+    if (!in)
+        return;
+    msgPanel()->setText(choices().button(row)->accessibleDescription());
+    PlaySound(presentation_->current().answerSounds[std::size_t(row)]);
+}
+
+bool frmPresentQA::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == txtQuestion_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+        questionFocused(e->type() == QEvent::FocusIn);
+    if (watched == txtInstructions_ && e->type() == QEvent::FocusIn)
+        instructionsFocused();
+    if (e->type() != QEvent::KeyPress)
+        return ModalScreen::eventFilter(watched, e);
+
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (watched == txtInstructions_) {
+        if (isEnter(key->key()) || key->key() == Qt::Key_Tab)
+            apply(presentation_->instructionsDone());
+        else if (scrollsText(key->key()) && key->modifiers() == Qt::NoModifier)
+            return false;
+        return true;
+    }
+    if (watched == txtQuestion_) {
+        // Every key in the question box is discarded; Down goes on to the first answer.
+        if (key->key() == Qt::Key_Down)
+            choices().button(0)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (watched == choices().button(0) && key->key() == Qt::Key_Up) {
+        focusQuestion();
+        return true;
+    }
+    return ModalScreen::eventFilter(watched, e);
+}
+
+void frmPresentQA::selectAnswer(int row) {
+    if (!presentation_ || closing_)
+        return;
+    const Presentation::Step step = presentation_->select(row);
+    if (step.show == Presentation::Show::Unchanged)
+        return;
+    setBold(txtButtonText_[std::size_t(row)], false);
+    choices().panel(row)->setColour(kBlue);
+    // The answer goes to disk at once. When the next question simply follows, it is painted
+    // first, so a slow disk never holds the client's next question back; a note or the end of
+    // the test waits for the disk instead.
+    if (step.show == Presentation::Show::Question && step.completedPart == 0) {
+        apply(step);
+        repaint();
+        saveRecovery();
+        return;
+    }
+    saveRecovery();
+    apply(step);
+}
+
+void frmPresentQA::goBack() {
+    if (!presentation_ || closing_)
+        return;
+    apply(presentation_->back());
+}
+
+void frmPresentQA::apply(const Presentation::Step& step) {
+    if (step.beep)
+        prompts_.beep();
+    if (step.completedPart > 0) {
+        StopSound();
+        frQandA_->hide();
+        msgPanel()->clear();
+        const bool test = step.completedPart == 4;
+        prompts_.message(Prompts::Icon::None, toQString(texts_->noteTitle),
+                         toQString(test ? texts_->testComplete : texts_->partComplete),
+                         QMessageBox::Ok);
+        if (!test)
+            frQandA_->show();
+        // Back to this window, so the focus moves that follow light up and play at once,
+        // also where no window manager hands the focus back after the box.
+        activateWindow();
+    }
+    switch (step.show) {
+    case Presentation::Show::Unchanged:
+        return;
+    case Presentation::Show::Instructions:
+        StopSound();
+        TestInstructions(step.instructions);
+        txtInstructions_->repaint();
+        PlaySound(InstructionSound(step.instructions));
+        return;
+    case Presentation::Show::Question:
+        showQuestion();
+        return;
+    case Presentation::Show::Finished:
+        finishTest();
+        return;
+    }
+}
+
+void frmPresentQA::finishTest() {
+    closing_ = true;
+    StopSound();
+    for (;;) {
+        try {
+            StorePresentedAnswers(state(), presentation_->itemAnswer());
+            removeRecovery();
+            break;
+        } catch (const FileNotDurable& e) {
+            // Stored and counted, but the disk did not confirm it: the recovery file stays
+            // until a later start finds the client on file.
+            reportFailure(prompts_, e);
+            break;
+        } catch (const FileError& e) {
+            if (!retryStore(e)) {
+                // The client is not counted; what the recovery file holds comes back later.
+                AbandonNewClient(state());
+                state().RefreshNames = true;
+                break;
+            }
+        }
+    }
+    // The client has finished either way: the supervisor's code comes next.
+    finish(true);
+}
+
+bool frmPresentQA::retryStore(const FileError& e) {
+    QString text = toQString(ErrorText(e)) + QStringLiteral("\n\nThe answers were not stored. ");
+    text += recoveryCurrent_
+                ? QStringLiteral("They are kept in %1, and the program offers to store "
+                                 "them at its next start.")
+                      .arg(QFile::decodeName(recoveryFile_.c_str()))
+                : QStringLiteral("They could not be kept anywhere else either, and are "
+                                 "lost if you cancel.");
+    text += QStringLiteral("\n\nRetry to try again.");
+    return prompts_.message(Prompts::Icon::Critical, kProgramTitle, text,
+                            QMessageBox::Retry | QMessageBox::Cancel,
+                            QMessageBox::Retry) == QMessageBox::Retry;
+}
+
+void frmPresentQA::abortTest() {
+    if (closing_)
+        return;
+    closing_ = true;
+    StopSound();
+    removeRecovery();
+    AbandonNewClient(state());
+    finish(false);
+}
+
+void frmPresentQA::saveRecovery() {
+    if (recoveryFile_.empty() || !presentation_)
+        return;
+    InterruptedTest test;
+    test.record = state().current();
+    test.language = language_;
+    test.item = presentation_->resumeItem();
+    test.itemAnswer = presentation_->itemAnswer();
+    try {
+        SaveInterruptedTest(*state().files, recoveryFile_, test);
+        recoveryCurrent_ = true;
+    } catch (const FileNotDurable&) {
+        recoveryCurrent_ = true; // it holds this answer; the next answer tries the disk again
+    } catch (const FileError&) {
+        // The client is not interrupted for it: the file is written again at the next answer.
+        recoveryCurrent_ = false;
+    }
+}
+
+void frmPresentQA::removeRecovery() {
+    if (recoveryFile_.empty())
+        return;
+    try {
+        if (state().files->exists(recoveryFile_))
+            state().files->removeFile(recoveryFile_);
+    } catch (const FileError&) {
+        // A file left behind is recognised at the next start as already stored, or offered.
+    }
+}
+
+bool PresentTest(ProgramState& state, Prompts& prompts, SoundPlayer* sound, QWidget* parent,
+                 const InterruptedTest* resumed, const std::string& recoveryFile) {
+    frmPresentQA screen(state, prompts, sound, parent);
+    if (resumed)
+        screen.resume(*resumed, recoveryFile);
+    else
+        screen.setLanguage(state.Language);
+    if (!screen.load()) {
+        // Nothing was asked of the client; a new client goes as if cancelled. An interrupted
+        // test keeps its file for a later try.
+        if (!resumed)
+            AbandonNewClient(state);
+        state.ProceedFlag = false;
+        return false;
+    }
+    return screen.run();
+}
+
+} // namespace qvoj

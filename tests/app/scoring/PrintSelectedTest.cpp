@@ -1,0 +1,159 @@
+// The print selection: the chosen clients' reports in list order, all of them, none, a printer
+// that fails on the way, and what each control says on the help line.
+#include "app/scoring/PrintReport.h"
+#include "app/scoring/frmPrintSelected.h"
+#include "app/shell/ClientListFrame.h"
+#include "support/Accessibility.h"
+#include "support/ModalDriver.h"
+#include "support/ReportCase.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace qvoj;
+using namespace qvoj::test;
+
+namespace {
+
+QPushButton* choice(QWidget* w, int i) {
+    return w->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice%1").arg(i));
+}
+
+void clickRow(QListWidget* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+}
+
+struct Run {
+    bool proceeded = false;
+    bool printEnabled = false;
+};
+
+// Opens the screen, clicks the rows given, then the choice given.
+Run run(ReportCase& c, const QList<int>& rows, int finalChoice) {
+    frmPrintSelected screen(c.services, {});
+    ModalDriver driver;
+    Run r;
+    driver.then([&](QWidget* w) {
+        (void)QTest::qWaitFor([&] { return screen.clientList()->list()->count() > 0; }, 5000);
+        r.printEnabled = choice(w, 0)->isEnabled();
+        for (int row : rows)
+            clickRow(screen.clientList()->list(), row);
+        choice(w, finalChoice)->click();
+        if (w->isVisible())
+            w->close();
+    });
+    r.proceeded = screen.run();
+    return r;
+}
+
+std::vector<std::string> rawJobs(const ReportCase& c) {
+    std::vector<std::string> out;
+    for (const auto& job : c.rawPrinter.jobs)
+        out.push_back(job.bytes);
+    return out;
+}
+
+std::vector<std::string> expectedJobs(std::initializer_list<int> clients) {
+    std::vector<std::string> out;
+    for (int client : clients)
+        out.push_back(expectedReport("REPORT_" + std::to_string(client) + ".PRN") + "\f\r\n");
+    return out;
+}
+
+} // namespace
+
+class PrintSelectedTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void clients2And5PrintInListOrderAndNoCopiesStay() {
+        ReportCase c;
+        c.state.CurrentClient = 1;
+        const Run r = run(c, {4, 1}, 0); // clicked 5 first, printed in list order
+        QVERIFY(r.printEnabled);
+        QVERIFY(r.proceeded);
+        QCOMPARE(rawJobs(c), expectedJobs({2, 5}));
+        QCOMPARE(c.rawPrinter.jobs[1].title, QStringLiteral("QVO-J report, client 5"));
+        QCOMPARE(c.state.CurrentClient, 5);
+        QVERIFY(c.leftInTemp().empty());
+        QVERIFY(c.prompts.shown.isEmpty());
+    }
+
+    void selectAllPrintsEveryClient() {
+        ReportCase c(3);
+        run(c, {}, 1);
+        // "Select All" leaves the screen open; Print Selected then prints all three.
+        ReportCase d(3);
+        frmPrintSelected screen(d.services, {});
+        ModalDriver driver;
+        driver.then([&](QWidget* w) {
+            (void)QTest::qWaitFor([&] { return screen.clientList()->list()->count() > 0; }, 5000);
+            choice(w, 1)->click();
+            choice(w, 0)->click();
+        });
+        screen.run();
+        QCOMPARE(rawJobs(d), expectedJobs({1, 2, 3}));
+        QVERIFY(rawJobs(c).empty());
+    }
+
+    void nothingIsPrintedWithoutASelectionOrOnReturn() {
+        for (const auto& [rows, finalChoice] :
+             {std::pair<QList<int>, int>{{}, 0}, std::pair<QList<int>, int>{{1}, 2}}) {
+            ReportCase c;
+            c.state.CurrentClient = 3;
+            run(c, rows, finalChoice);
+            QVERIFY(c.rawPrinter.jobs.empty());
+            QCOMPARE(c.state.CurrentClient, 3);
+            QVERIFY(c.leftInTemp().empty());
+        }
+    }
+
+    void aPrinterErrorIsShownAndTheNextReportIsTriedAgain() {
+        ReportCase c(3);
+        c.rawPrinter.failures = 1;
+        run(c, {0, 1, 2}, 0);
+        QCOMPARE(c.prompts.texts(), QStringList{kPrinterErrorText});
+        QCOMPARE(rawJobs(c), expectedJobs({2, 3}));
+        QVERIFY(c.leftInTemp().empty());
+    }
+
+    void eachControlSaysWhatItDoes() {
+        ReportCase c(2);
+        frmPrintSelected screen(c.services, {});
+        ModalDriver driver;
+        QStringList help;
+        QString instructions, caption;
+        QStringList problems{QStringLiteral("not checked")};
+        driver.then([&](QWidget* w) {
+            (void)QTest::qWaitForWindowActive(w);
+            problems = accessibilityProblems(w);
+            caption = w->windowTitle();
+            auto* panel = w->findChild<QLabel*>(QStringLiteral("MsgPanel"));
+            screen.clientList()->list()->setFocus();
+            help << panel->text();
+            for (int i = 0; i < 3; ++i) {
+                choice(w, i)->setFocus();
+                help << panel->text();
+            }
+            instructions =
+                w->findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"))->toPlainText();
+            choice(w, 2)->click();
+        });
+        screen.run();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QCOMPARE(caption, QStringLiteral("Print Selected Reports"));
+        QCOMPARE(help, (QStringList{"Use up or down arrow keys or mouse to select client.",
+                                    "Print selected client reports",
+                                    "Select all client reports for printing",
+                                    "Cancel selections and printing."}));
+        QCOMPARE(instructions.split('\n').size(), 17);
+        QVERIFY(instructions.contains(
+            QStringLiteral("- Click the \"Return to Main Menu\" \n  button to cancel")));
+    }
+};
+
+QTEST_MAIN(PrintSelectedTest)
+#include "PrintSelectedTest.moc"
