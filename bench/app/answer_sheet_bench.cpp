@@ -4,8 +4,8 @@
 //   - BM_Keystroke: one digit typed in a grid, stored, the cursor moved on and the grid
 //     repainted.
 // Run: build/bench/answer_sheet_bench
+#include "SilentPrompts.h"
 #include "app/ProgramScreens.h"
-#include "app/shell/Prompts.h"
 #include "app/testing/AnswerGrid.h"
 #include "app/testing/frmNewEntry.h"
 #include "core/shell/ProgramState.h"
@@ -19,15 +19,7 @@ namespace {
 
 using namespace qvoj;
 
-class SilentPrompts : public Prompts {
-public:
-    QMessageBox::StandardButton message(Icon, const QString&, const QString&,
-                                        QMessageBox::StandardButtons,
-                                        QMessageBox::StandardButton) override {
-        return QMessageBox::Ok;
-    }
-    void beep() override {}
-};
+using bench::SilentPrompts;
 
 // A client on file with every answer given, and the program's own bank.
 struct Setup {

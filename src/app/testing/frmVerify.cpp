@@ -22,12 +22,29 @@ QString questionLabel(int item) {
     return QStringLiteral("Question #") + QString::number(item);
 }
 
-QLineEdit* digitBox(QWidget* parent, const QString& name) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setAlignment(Qt::AlignCenter);
-    box->setFixedWidth(fieldWidthFor(box, 3));
-    return box;
+// A question's frame: its "Question #" label above a one-digit box.
+struct QuestionFrame {
+    QGroupBox* frame;
+    QLabel* label;
+    QLineEdit* box;
+};
+QuestionFrame questionFrame(QWidget* parent, const QString& title, const QString& frameName,
+                            const QString& labelName, const QString& boxName) {
+    QuestionFrame q;
+    q.frame = new QGroupBox(title, parent);
+    q.frame->setObjectName(frameName);
+    auto* layout = new QVBoxLayout(q.frame);
+    q.label = new QLabel(q.frame);
+    q.label->setObjectName(labelName);
+    // Wide enough for the longest label, so the frames never move.
+    q.label->setMinimumWidth(q.label->fontMetrics().horizontalAdvance(questionLabel(149)) + 8);
+    q.box = new QLineEdit(q.frame);
+    q.box->setObjectName(boxName);
+    q.box->setAlignment(Qt::AlignCenter);
+    q.box->setFixedWidth(fieldWidthFor(q.box, 3));
+    layout->addWidget(q.label, 0, Qt::AlignHCenter);
+    layout->addWidget(q.box, 0, Qt::AlignHCenter);
+    return q;
 }
 
 } // namespace
@@ -48,28 +65,23 @@ frmVerify::frmVerify(const ProgramServices& services, QWidget* parent)
     auto* questions = new QHBoxLayout;
     questions->setSpacing(16);
 
-    auto* frame2 = new QGroupBox(QStringLiteral("Current Question"), frAll_);
-    frame2->setObjectName(QStringLiteral("Frame2"));
-    auto* current = new QVBoxLayout(frame2);
-    lblCurQuestion_ = new QLabel(frame2);
-    lblCurQuestion_->setObjectName(QStringLiteral("lblCurQuestion"));
-    txtCurQuestion_ = digitBox(frame2, QStringLiteral("txtCurQuestion"));
+    const QuestionFrame current =
+        questionFrame(frAll_, QStringLiteral("Current Question"), QStringLiteral("Frame2"),
+                      QStringLiteral("lblCurQuestion"), QStringLiteral("txtCurQuestion"));
+    lblCurQuestion_ = current.label;
+    txtCurQuestion_ = current.box;
     // The box never holds what is typed: every key is the screen's.
     txtCurQuestion_->installEventFilter(this);
-    current->addWidget(lblCurQuestion_, 0, Qt::AlignHCenter);
-    current->addWidget(txtCurQuestion_, 0, Qt::AlignHCenter);
-    questions->addWidget(frame2);
+    questions->addWidget(current.frame);
 
-    frame1_ = new QGroupBox(QStringLiteral("Previous Question"), frAll_);
-    frame1_->setObjectName(QStringLiteral("Frame1"));
-    auto* previous = new QVBoxLayout(frame1_);
-    lblPrevQuestion_ = new QLabel(frame1_);
-    lblPrevQuestion_->setObjectName(QStringLiteral("lblPrevQuestion"));
-    txtPrevQuestion_ = digitBox(frame1_, QStringLiteral("txtPrevQuestion"));
+    const QuestionFrame previous =
+        questionFrame(frAll_, QStringLiteral("Previous Question"), QStringLiteral("Frame1"),
+                      QStringLiteral("lblPrevQuestion"), QStringLiteral("txtPrevQuestion"));
+    frame1_ = previous.frame;
+    lblPrevQuestion_ = previous.label;
+    txtPrevQuestion_ = previous.box;
     txtPrevQuestion_->setReadOnly(true);
     txtPrevQuestion_->setFocusPolicy(Qt::NoFocus);
-    previous->addWidget(lblPrevQuestion_, 0, Qt::AlignHCenter);
-    previous->addWidget(txtPrevQuestion_, 0, Qt::AlignHCenter);
     questions->addWidget(frame1_);
     // The previous question's frame keeps its place while it is hidden.
     QSizePolicy keep = frame1_->sizePolicy();
@@ -89,9 +101,6 @@ frmVerify::frmVerify(const ProgramServices& services, QWidget* parent)
 
     msgPanel()->reserveWidthFor({toQString(kVerifyEntryHelp), toQString(kVerifyCancelHelp)});
     msgPanel()->setText(toQString(kVerifyEntryHelp));
-    // Wide enough for the longest label, so the frames never move.
-    lblCurQuestion_->setMinimumWidth(fontMetrics().horizontalAdvance(questionLabel(149)) + 8);
-    lblPrevQuestion_->setMinimumWidth(lblCurQuestion_->minimumWidth());
     showPosition();
 
     body().setFrameLift(kStandardFrameLiftTwips);

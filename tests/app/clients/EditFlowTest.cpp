@@ -7,6 +7,7 @@
 #include "support/Keyboard.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
+#include "support/ScreenSteps.h"
 #include "support/ShippedBank.h"
 
 #include <QDialog>
@@ -15,16 +16,6 @@ using namespace qvoj;
 using namespace qvoj::test;
 
 namespace {
-
-void step(ModalDriver& driver, const char* screen, std::function<void(QWidget*)> keys) {
-    driver.then([screen, keys](QWidget* w) {
-        QTRY_VERIFY(w->isActiveWindow() && focused());
-        QCOMPARE(w->objectName(), QString::fromLatin1(screen));
-        keys(w);
-        if (QTest::currentTestFailed() && w->isVisible())
-            static_cast<QDialog*>(w)->done(QDialog::Rejected);
-    });
-}
 
 // From the main menu: client `row` + 1 chosen in the list, then "Edit Current Client".
 void editClient(Program& p, int row) {

@@ -7,6 +7,7 @@
 #include "support/Keyboard.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
+#include "support/ScreenSteps.h"
 #include "support/ShippedBank.h"
 #include "support/TestFiles.h"
 
@@ -19,16 +20,6 @@ using namespace qvoj::test;
 namespace {
 
 const std::string kCase = QVOJ_FIXTURE_DIR "/report-case";
-
-void step(ModalDriver& driver, const char* screen, std::function<void(QWidget*)> keys) {
-    driver.then([screen, keys](QWidget* w) {
-        QTRY_VERIFY(w->isActiveWindow() && focused());
-        QCOMPARE(w->objectName(), QString::fromLatin1(screen));
-        keys(w);
-        if (QTest::currentTestFailed() && w->isVisible())
-            static_cast<QDialog*>(w)->done(QDialog::Rejected);
-    });
-}
 
 void typeAndEnter(const QStringList& values) {
     for (const QString& v : values) {
