@@ -1,9 +1,9 @@
 // A new client from a paper answer sheet, end to end with the keyboard only: "Add New Client",
 // "Enter Test Data from Answer Sheet", the client's information, the court history and the 149
 // answers keyed through the four grids, saved. The client of the worked report example keyed
-// this way is on file as it was entered and gets the very report of the example's own record.
+// this way is on file as it was entered, and qvoj-report gives it the very report of the
+// example's own record.
 #include "core/clients/ClientFile.h"
-#include "core/scoring/ScoreAndReport.h"
 #include "support/Keyboard.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
@@ -12,6 +12,7 @@
 #include "support/TestFiles.h"
 
 #include <QDialog>
+#include <QProcess>
 #include <QTimer>
 
 using namespace qvoj;
@@ -28,16 +29,16 @@ void typeAndEnter(const QStringList& values) {
     }
 }
 
-// The report the worked example's tables and texts give for client 1 of `clientFile`, with
-// the test date of the example.
-std::string reportOf(const std::string& clientFile, const TempDir& out) {
-    ProgramState state(ProgramPaths(kCase + "/program", out.path()));
-    state.ClientFilePath = clientFile;
-    LoadClientFile(state);
-    state.CurrentClient = 1;
-    state.current().set(Field::TestDate, "05/28/1999");
-    ScoreAndReport(state);
-    return out.read("REPORT.PRN");
+// What qvoj-report writes for client 1 of the client file in `dataDir`, with the worked
+// example's tables and texts.
+QByteArray reportOf(const std::string& dataDir) {
+    QProcess cli;
+    cli.start(QStringLiteral(QVOJ_PROGRAM_DIR "/qvoj-report"),
+              {"--data", QString::fromStdString(dataDir), "--client", "1", "--program-dir",
+               QString::fromStdString(kCase + "/program"), "--output", "-"});
+    if (!cli.waitForFinished(30000) || cli.exitCode() != 0)
+        return "qvoj-report failed: " + cli.readAllStandardError();
+    return cli.readAllStandardOutput();
 }
 
 } // namespace
@@ -97,10 +98,14 @@ private slots:
             keyed.set(f, example.get(f));
         QCOMPARE(keyed, example);
 
-        // Scored as the example's own record is.
-        TempDir out;
-        const std::string expected = reportOf(kCase + "/data/DATA401.QVJ", out);
-        QCOMPARE(reportOf(p.dataDir.file(kClientFileName), out), expected);
+        // Scored as the example's own record is, once it carries the example's test date.
+        TempDir dated;
+        keyed = ClientRecord::fromBytes(file);
+        keyed.set(Field::TestDate, "05/28/1999");
+        dated.write(kClientFileName, std::string(keyed.bytes()));
+        const QByteArray report = reportOf(dated.path());
+        QVERIFY(report.size() > 10000);
+        QCOMPARE(report, reportOf(kCase + "/data"));
     }
 };
 
