@@ -305,15 +305,26 @@ private slots:
         QVERIFY(n.p.prompts.shown.isEmpty());
     }
 
-    void addNewClientIsRefusedWithoutRoom() {
-        Program p(clientNames(kMaxClients));
-        QVERIFY(p.start());
-        QVERIFY(!p.choice(1)->isEnabled());
-        bool opened = false;
-        p.screens.registerScreen(ScreenId::SelectEntryMethod, [&](QWidget*) { opened = true; });
-        p.menu->choiceAction(1);
-        QVERIFY(!opened);
-        QCOMPARE(p.prompts.texts(), QStringList{QString::fromStdString(FullClientFileMessage())});
+    void addNewClientIsRefusedWithoutRoomOrADataLocation() {
+        const struct {
+            int clients; // more than 51: the file is refused and no data location is open
+            QString message;
+        } cases[] = {
+            {kMaxClients, QString::fromStdString(FullClientFileMessage())},
+            {kMaxClients + 1, QStringLiteral("No data location is open, so a new client cannot "
+                                             "be entered. Choose one with Options, Select Data "
+                                             "Drive.")},
+        };
+        for (const auto& c : cases) {
+            Program p(clientNames(c.clients));
+            QVERIFY(p.start());
+            p.prompts.shown.clear();
+            bool opened = false;
+            p.screens.registerScreen(ScreenId::SelectEntryMethod, [&](QWidget*) { opened = true; });
+            p.menu->choiceAction(1); // the menu offers no such choice; asked for all the same
+            QVERIFY(!opened);
+            QCOMPARE(p.prompts.texts(), QStringList{c.message});
+        }
     }
 };
 
