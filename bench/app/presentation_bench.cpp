@@ -5,7 +5,7 @@
 //     scripts/bench-presentation.sh, which starts a private null sink);
 //   - the resident memory once a whole test has been taken.
 // Run: scripts/bench-presentation.sh [build-folder]
-#include "app/shell/Prompts.h"
+#include "SilentPrompts.h"
 #include "app/testing/QtSoundPlayer.h"
 #include "app/testing/frmPresentQA.h"
 #include "core/clients/ClientFile.h"
@@ -37,16 +37,7 @@ namespace {
 using namespace qvoj;
 using Clock = std::chrono::steady_clock;
 
-// Answers every message as OK at once: the bench times the screen, not a person.
-class SilentPrompts : public Prompts {
-public:
-    QMessageBox::StandardButton message(Icon, const QString&, const QString&,
-                                        QMessageBox::StandardButtons,
-                                        QMessageBox::StandardButton) override {
-        return QMessageBox::Ok;
-    }
-    void beep() override {}
-};
+using bench::SilentPrompts;
 
 // The moment a widget was last painted.
 class PaintClock : public QObject {

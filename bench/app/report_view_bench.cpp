@@ -2,10 +2,10 @@
 // lines up to 110 columns): the viewer from its activation to the report shown (scoring run
 // included), and the sheets rendered to a PDF as printing and "Save as PDF" render them.
 // Run: build/bench/report_view_bench (offscreen; no display needed)
+#include "SilentPrompts.h"
 #include "app/ProgramScreens.h"
 #include "app/scoring/ReportPageRenderer.h"
 #include "app/scoring/frmViewReport.h"
-#include "app/shell/Prompts.h"
 #include "core/clients/ClientFile.h"
 #include "core/scoring/PrintRun.h"
 #include "core/scoring/ScoreAndReport.h"
@@ -21,15 +21,7 @@ using namespace qvoj;
 
 const std::string kCase = std::string(QVOJ_SOURCE_DIR) + "/tests/fixtures/report-case";
 
-class NoPrompts : public Prompts {
-public:
-    QMessageBox::StandardButton message(Icon, const QString&, const QString&,
-                                        QMessageBox::StandardButtons,
-                                        QMessageBox::StandardButton) override {
-        return QMessageBox::Ok;
-    }
-    void beep() override {}
-};
+using bench::SilentPrompts;
 
 struct Setup {
     Setup() : state(ProgramPaths(kCase + "/program", makeOutDir())) {
@@ -47,7 +39,7 @@ struct Setup {
         return tmpl;
     }
     ProgramState state;
-    NoPrompts prompts;
+    SilentPrompts prompts;
     ProgramServices services;
 };
 

@@ -9,7 +9,11 @@
 #include "app/shell/Screens.h"
 #include "app/shell/frmAbout.h"
 #include "app/testing/InterruptedTestOffer.h"
+#include "app/testing/frmNewEntry.h"
 #include "app/testing/frmPresentQA.h"
+#include "app/testing/frmSelectEntryMethod.h"
+#include "app/testing/frmSelectLanguage.h"
+#include "app/testing/frmVerify.h"
 #include "core/shell/ProgramState.h"
 
 #include <QFile>
@@ -49,6 +53,17 @@ void registerProgramScreens(const ProgramServices& services) {
         frmCourtHistory screen(*state, *prompts, parent);
         screen.run();
     });
+    screens.registerScreen(ScreenId::SelectEntryMethod, [services](QWidget* parent) {
+        frmSelectEntryMethod screen(services, parent);
+        screen.run();
+    });
+    screens.registerScreen(ScreenId::SelectLanguage, [state, prompts](QWidget* parent) {
+        frmSelectLanguage::open(*state, *prompts, parent);
+    });
+    screens.registerScreen(ScreenId::NewEntry,
+                           [services](QWidget* parent) { frmNewEntry::open(services, parent); });
+    screens.registerScreen(ScreenId::Verify,
+                           [services](QWidget* parent) { frmVerify::open(services, parent); });
     screens.setDataLocationUi([prompts, state](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
         return std::make_unique<DataLocationPrompts>(
             *prompts, parent, DataLocationPrompts::DriveDialog{}, frmDriveSelect::PlaceSource{},

@@ -25,7 +25,9 @@ inline void type(const QString& text) {
         QKeyEvent down(QEvent::KeyPress, c.unicode() < 0x80 ? key : 0, Qt::NoModifier, one);
         QApplication::sendEvent(focused(), &down);
         QKeyEvent up(QEvent::KeyRelease, c.unicode() < 0x80 ? key : 0, Qt::NoModifier, one);
-        QApplication::sendEvent(focused(), &up);
+        // The key may have closed the screen (its last digit, say): the release goes nowhere.
+        if (QWidget* w = focused())
+            QApplication::sendEvent(w, &up);
     }
 }
 

@@ -304,6 +304,11 @@ void frmMainMenu::choiceAction(int index) {
         state_.EditMode = false;
         break;
     case 1:
+        if (const std::optional<std::string> refusal = NewClientRefusal(state_)) {
+            prompts_.message(Prompts::Icon::Warning, kProgramTitle, toQString(*refusal),
+                             QMessageBox::Ok);
+            break;
+        }
         state_.EditMode = false;
         state_.ScanEditMode = false;
         state_.RefreshNames = false;

@@ -159,10 +159,13 @@ bool CanAddClient(const ProgramState& state) {
     return state.ClientCount < kMaxClients;
 }
 
+std::string FullClientFileMessage() {
+    return "The client file is full: it holds " + std::to_string(kMaxClients) + " clients.";
+}
+
 int StartNewClient(ProgramState& state, std::string_view today) {
     if (!CanAddClient(state))
-        throw ClientFileRefused("The client file is full: it holds " + std::to_string(kMaxClients) +
-                                " clients.");
+        throw ClientFileRefused(FullClientFileMessage());
     state.CurrentClient = state.ClientCount + 1;
     ClientRecord& r = state.current();
     r.set(Field::Answers, std::string(kItemCount, '0'));

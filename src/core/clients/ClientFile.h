@@ -83,6 +83,8 @@ void CommitNewClient(ProgramState& state);
 
 // True when a new client can be started (the file holds fewer than 51 records).
 bool CanAddClient(const ProgramState& state);
+// What a new client is refused with when it cannot.
+std::string FullClientFileMessage();
 
 // Starts a new client in slot ClientCount + 1 and makes it current: Answers 149 "0",
 // NameDeleted "0", EditCount "0", TestDate `today` ("mm/dd/yyyy"). The other fields keep

@@ -1,12 +1,14 @@
 // The main menu's "Edit Current Client" through the real screens, with the keyboard only: the
-// client's information and court history changed, the third counted change locking the client
-// information, the file holding exactly the accepted changes; and no edit without a data
-// location.
+// client's information, court history and answers changed, the third counted change locking
+// the client information, the file holding exactly the accepted changes; and no edit without a
+// data location.
 #include "core/clients/ClientInfo.h"
 #include "support/ClientsOnFile.h"
 #include "support/Keyboard.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
+#include "support/ScreenSteps.h"
+#include "support/ShippedBank.h"
 
 #include <QDialog>
 
@@ -14,16 +16,6 @@ using namespace qvoj;
 using namespace qvoj::test;
 
 namespace {
-
-void step(ModalDriver& driver, const char* screen, std::function<void(QWidget*)> keys) {
-    driver.then([screen, keys](QWidget* w) {
-        QTRY_VERIFY(w->isActiveWindow() && focused());
-        QCOMPARE(w->objectName(), QString::fromLatin1(screen));
-        keys(w);
-        if (QTest::currentTestFailed() && w->isVisible())
-            static_cast<QDialog*>(w)->done(QDialog::Rejected);
-    });
-}
 
 // From the main menu: client `row` + 1 chosen in the list, then "Edit Current Client".
 void editClient(Program& p, int row) {
@@ -48,6 +40,7 @@ class EditFlowTest : public QObject {
 private slots:
     void aSupervisorEditsAClientWithTheKeyboardOnly() {
         Program p;
+        installShippedBank(p.programDir.path());
         const std::vector<ClientRecord> clients = {sampleClient("Ann"), sampleClient("Bob"),
                                                    sampleClient("Cy")};
         std::string bytes;
@@ -75,11 +68,18 @@ private slots:
             press(Qt::Key_Return);
             press(Qt::Key_Return);
         });
+        step(driver, "frmNewEntry", [](QWidget*) {
+            type(QStringLiteral("2")); // item 1
+            press(Qt::Key_Down);
+            type(QStringLiteral("0")); // item 3
+            for (int grid = 0; grid < 4; ++grid)
+                press(Qt::Key_Tab);
+            press(Qt::Key_Return); // Save
+        });
         editClient(p, 1);
         QCOMPARE(driver.pending(), 0);
-        QCOMPARE(p.prompts.shown.size(), 2);
+        QCOMPARE(p.prompts.shown.size(), 1);
         QCOMPARE(p.prompts.shown[0].title, QStringLiteral("Edit Limit Reached"));
-        QCOMPARE(p.prompts.shown[1].text, Screens::notAvailableText()); // no answer sheet yet
 
         ClientRecord edited = clients[1];
         edited.set(Field::Name, "Bea");
@@ -87,6 +87,8 @@ private slots:
         edited.set(Field::Gender, "2");
         edited.set(Field::EditCount, "3");
         edited.set(Field::Assaults, "4");
+        edited.setAnswer(1, '2');
+        edited.setAnswer(3, '0');
         const std::string after = p.dataDir.read(kClientFileName);
         QCOMPARE(after, std::string(clients[0].bytes()) + std::string(edited.bytes()) +
                             std::string(clients[2].bytes()));
@@ -103,8 +105,8 @@ private slots:
         });
         editClient(p, 1);
         QCOMPARE(driver.pending(), 0);
-        QCOMPARE(p.prompts.shown.size(), 3);
-        QCOMPARE(p.prompts.shown[2].title, QStringLiteral("Edit Limit Reached"));
+        QCOMPARE(p.prompts.shown.size(), 2);
+        QCOMPARE(p.prompts.shown[1].title, QStringLiteral("Edit Limit Reached"));
         QCOMPARE(p.dataDir.read(kClientFileName), after);
         QVERIFY(!p.state.EditMode);
     }

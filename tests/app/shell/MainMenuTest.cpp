@@ -342,6 +342,7 @@ private slots:
         p.screens.registerScreen(ScreenId::SupervisorOptions, {}); // as if not in this version
         QVERIFY(p.start());
         p.screens.registerScreen(ScreenId::ClientInfo, {}); // as if this version had none
+        p.screens.registerScreen(ScreenId::SelectEntryMethod, {});
         p.choice(0)->setEnabled(true);
         p.choice(0)->click();
         p.choice(1)->click();

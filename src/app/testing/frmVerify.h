@@ -1,0 +1,50 @@
+#pragma once
+// Data verification: the current client's answers keyed a second time, the items that differ
+// keyed once more, and the result stored. The passes and the keys are the core's
+// (core/testing/Verification.h); this screen shows where the keying stands.
+#include "app/ProgramScreens.h"
+#include "app/shell/ModalScreen.h"
+#include "core/clients/AnswerSave.h"
+#include "core/testing/Verification.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace qvoj {
+
+class frmVerify : public ModalScreen {
+    Q_OBJECT
+public:
+    frmVerify(const ProgramServices& services, QWidget* parent = nullptr);
+
+    // Shows the screen for CurrentClient, which must be a client on file (refused with a
+    // message otherwise).
+    static void open(const ProgramServices& services, QWidget* parent);
+
+    const Verification& verification() const { return verification_; }
+
+protected:
+    void activated() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void typed(QChar c);
+    void showPosition();
+    void passEnded(Verification::End end);
+    // The verified answers written; false when the supervisor gave up after a failed write.
+    bool store();
+
+    ProgramServices services_;
+    AnswerTarget target_;
+    Verification verification_;
+    QGroupBox* frAll_ = nullptr;
+    QGroupBox* frame1_ = nullptr;
+    QLabel* lblCurQuestion_ = nullptr;
+    QLabel* lblPrevQuestion_ = nullptr;
+    QLineEdit* txtCurQuestion_ = nullptr;
+    QLineEdit* txtPrevQuestion_ = nullptr;
+    bool firstActivation_ = true;
+};
+
+} // namespace qvoj
