@@ -1,12 +1,16 @@
 // Every save the program makes, under every fault a disk can bring: the save either fails,
 // saying which file and why, with memory and the files on disk exactly as they were; or it
 // is made, with memory and the disk agreeing. Nothing that failed reports success.
+#include "core/clients/AnswerSave.h"
 #include "core/clients/ClientFile.h"
+#include "core/clients/ClientInfo.h"
+#include "core/clients/CourtHistory.h"
 #include "core/clients/NameDeletion.h"
 #include "core/scoring/ScoreAndReport.h"
 #include "core/shell/SafeWrite.h"
 #include "core/shell/SecretCode.h"
 #include "core/shell/Settings.h"
+#include "core/testing/InterruptedTest.h"
 #include "support/FakeFileSystem.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
@@ -18,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace qvoj {
@@ -143,6 +148,60 @@ const WritePath kPaths[] = {
     {"report to a named file", [](World& w) { return w.data.file("out.prn"); },
      [](World& w) { WriteToTarget(w.files, w.data.file("out.prn"), "report\r\n"); },
      [](World& w) { return w.onDisk(w.data.file("out.prn")) == "report\r\n"; }, false},
+    // The screens' own saves: each goes through its model, which must keep memory as it was
+    // when the write fails.
+    {"client information edit", [](World& w) { return w.state.ClientFilePath; },
+     [](World& w) {
+         w.state.EditMode = true;
+         w.state.CurrentClient = 2;
+         ClientInfoSession session(w.state);
+         InfoValues values = session.loaded();
+         session.countEdit(InfoField::Name, "Renamed Client");
+         values[static_cast<std::size_t>(InfoField::Name)] = "Renamed Client";
+         if (session.accept(values, "03/04/2026"))
+             throw std::logic_error("the client's information was refused");
+     },
+     [](World& w) {
+         return w.state.ClientRecords[2].get(Field::Name).starts_with("Renamed Client ") &&
+                w.onDisk(w.state.ClientFilePath) == w.table();
+     },
+     true},
+    {"court history edit", [](World& w) { return w.state.ClientFilePath; },
+     [](World& w) {
+         w.state.EditMode = true;
+         w.state.CurrentClient = 2;
+         CourtValues values = GetCourtData(w.state);
+         values = {"12", "N", "0", "05", "99", "3", "N", "1", "2", "4"};
+         if (AcceptCourtHistory(w.state, values))
+             throw std::logic_error("the court history was refused");
+     },
+     [](World& w) {
+         return w.state.ClientRecords[2].get(Field::Probation) == "N " &&
+                w.onDisk(w.state.ClientFilePath) == w.table();
+     },
+     true},
+    {"keyed answers", [](World& w) { return w.state.ClientFilePath; },
+     [](World& w) {
+         w.state.CurrentClient = 2;
+         SaveAnswers(w.state, AnswerTarget(w.state, false), std::string(149, '2'));
+     },
+     [](World& w) {
+         return w.state.ClientRecords[2].get(Field::Answers) == std::string(149, '2') &&
+                w.onDisk(w.state.ClientFilePath) == w.table();
+     },
+     true},
+    {"recovery file", [](World& w) { return RecoveryFilePath(w.state, 1); },
+     [](World& w) {
+         InterruptedTest test;
+         test.record = w.state.ClientRecords[1];
+         test.language = "English";
+         test.item = 5;
+         SaveInterruptedTest(w.files, RecoveryFilePath(w.state, 1), test);
+     },
+     [](World& w) {
+         return LoadInterruptedTest(w.state, RecoveryFilePath(w.state, 1)).item == 5;
+     },
+     false},
     {"new client file", [](World& w) { return w.data.file("new/" + std::string(kClientFileName)); },
      [](World& w) {
          CreateClientFile(w.files, w.data.file("new/" + std::string(kClientFileName)));
@@ -289,7 +348,7 @@ TEST(WriteFaults, EverySaveFailsWholeOrSucceedsWhole) {
             }
         }
     }
-    EXPECT_EQ(cases, 70);
+    EXPECT_EQ(cases, 100);
 }
 
 // Files a save makes are readable by their owner only, as the client file, the settings and
