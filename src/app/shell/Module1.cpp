@@ -284,6 +284,8 @@ void MenuChoices::screenActivated() {
         if (buttons_.at(i) == focused && focused->isEnabled()) {
             highlight(i);
             focused_ = i;
+            if (help_ && !helpTexts_.at(i).isEmpty())
+                help_->setText(helpTexts_.at(i));
         }
     }
 }

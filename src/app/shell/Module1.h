@@ -100,8 +100,8 @@ public:
     void highlight(int k); // HighlightMenuChoice
 
     // What a screen does each time it becomes active again: no panel stays lit from before,
-    // and the choice that holds the focus lights up again (at once, rather than only when
-    // the platform next tells it about the focus).
+    // and the choice that holds the focus lights up again, its help text on the help line (at
+    // once, rather than only when the platform next tells it about the focus).
     void screenActivated();
 
 signals:

@@ -252,11 +252,13 @@ DataLocationUi& frmMainMenu::dataLocationUi() {
 
 void frmMainMenu::activationStep() {
     body_->placeFrame();
-    choices_->screenActivated();
     RefreshNameDisplay();
     EnableEditChoice();
     choices_->button(kAddChoice)->setEnabled(CanAddClient(state_));
     choices_->button(kEditChoice)->setEnabled(false);
+    // Lit last: a choice disabled above while the menu is not yet active again is told
+    // nothing of losing the focus, and would otherwise stay lit.
+    choices_->screenActivated();
     if (closeOthers_)
         closeOtherScreens();
 }

@@ -137,6 +137,35 @@ private slots:
         QCOMPARE(p.state.CurrentClient, selected.section(QLatin1Char('-'), 0, 0).toInt());
     }
 
+    void backFromAFlowOnlyTheChoiceHoldingTheFocusIsLit() {
+        Program p(clientNames(3));
+        QVERIFY(p.start());
+        // On a desktop the menu is made active again only some time after a screen has gone,
+        // so the menu's activation step runs while another window is still active.
+        QWidget elsewhere;
+        p.screens.registerScreen(ScreenId::ClientInfo, [&](QWidget*) {
+            elsewhere.show();
+            QApplication::setActiveWindow(&elsewhere);
+            p.state.ProceedFlag = false; // "Cancel Input"
+        });
+        p.list()->setFocus();
+        p.list()->setCurrentRow(1);
+        p.choice(0)->setFocus();
+        QTest::keyClick(p.choice(0), Qt::Key_Return);
+        QVERIFY(!p.choice(0)->isEnabled());
+        int lit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const auto* panel =
+                p.menu->findChild<HighlightPanel*>(QStringLiteral("sspMenuChoice%1").arg(i));
+            if (panel->colour() != kCyan)
+                continue;
+            ++lit;
+            QCOMPARE(p.menu->focusWidget(), p.choice(i));
+            QCOMPARE(helpLine(*p.menu), p.choice(i)->accessibleDescription());
+        }
+        QCOMPARE(lit, 1);
+    }
+
     void emptyListSendsTheFocusToAddNewClient() {
         Program p;
         QVERIFY(p.start());
