@@ -2,8 +2,12 @@
 # Builds the fuzz targets of the readers with Clang and libFuzzer (into ./build-fuzz, with
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs each for a bounded time:
 #
-#   scripts/fuzz.sh            # 20 seconds a target (what the tests run)
+#   scripts/fuzz.sh            # 20 seconds a target
 #   scripts/fuzz.sh 600        # ten minutes a target
+#
+# QVOJ_FUZZ_SEED=N starts libFuzzer's random choices from N, so a run from a clean checkout
+# tries the same inputs again (scripts/test.sh uses 1, so a failure in CI can be reproduced);
+# without it each run picks its own.
 #
 # Each target starts from its seed corpus (tests/fuzz/corpus/<Name>) and the inputs that once
 # failed (tests/fuzz/regressions/<Name>); what it finds that reaches new code is kept in
@@ -29,6 +33,7 @@ for t in "${targets[@]}"; do
   log="$out/logs/$t.log"
   start=$SECONDS
   if ! "$out/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      ${QVOJ_FUZZ_SEED:+-seed="$QVOJ_FUZZ_SEED"} \
       -print_final_stats=1 -artifact_prefix="$out/artifacts/$t/" "${inputs[@]}" >"$log" 2>&1; then
     failed+=("$t")
   fi
