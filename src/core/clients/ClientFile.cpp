@@ -97,6 +97,13 @@ std::string LoadClientFile(ProgramState& state) {
     return incompleteRecordNotice(state.ClientFilePath, bytes.size());
 }
 
+// A slot a single record can be written to.
+static void requireSlot(int slot) {
+    if (slot < 1 || slot > kMaxClients)
+        throw std::out_of_range("client slot " + std::to_string(slot) + " is not 1 to " +
+                                std::to_string(kMaxClients));
+}
+
 // Saves records 1..`records` of `table` as the whole client file and, once the file holds
 // them, makes them the table's and `count` its number of clients.
 static void saveTable(ProgramState& state, const ClientTable& table, int records, int count) {
@@ -133,8 +140,7 @@ void PutClientRecord(ProgramState& state, int slot) {
 }
 
 void StoreClientRecord(ProgramState& state, int slot, const ClientRecord& record) {
-    if (slot < 1 || slot > kMaxClients)
-        throw std::out_of_range("client slot " + std::to_string(slot) + " is not 1 to 51");
+    requireSlot(slot);
     ClientTable table = state.ClientRecords;
     table[static_cast<std::size_t>(slot)] = record;
     saveTable(state, table, std::max(state.ClientCount, slot), state.ClientCount);
@@ -150,8 +156,7 @@ void ClearClientRecord(ProgramState& state) {
 
 void CommitNewClient(ProgramState& state) {
     const int slot = state.CurrentClient;
-    if (slot < 1 || slot > kMaxClients)
-        throw std::out_of_range("client slot " + std::to_string(slot) + " is not 1 to 51");
+    requireSlot(slot);
     saveTable(state, state.ClientRecords, std::max(state.ClientCount, slot), state.ClientCount + 1);
 }
 
