@@ -217,8 +217,8 @@ void FillNonDeviantRecord(ClientRecord& r, std::string_view today) {
 
 void AddNonDeviantClient(ProgramState& state, std::string_view today) {
     if (!CanAddClient(state))
-        throw ClientFileRefused("The client file is full (" + std::to_string(kMaxClients) +
-                                " clients). The non-deviant test client was not added.");
+        throw ClientFileRefused(FullClientFileMessage() +
+                                " The non-deviant test client was not added.");
     const int slot = state.ClientCount + 1;
     ClientTable table = state.ClientRecords;
     FillNonDeviantRecord(table[static_cast<std::size_t>(slot)], today);
