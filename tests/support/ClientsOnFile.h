@@ -31,6 +31,14 @@ inline ClientRecord sampleClient(const std::string& name) {
     return r;
 }
 
+// Slots 1 to ClientCount of the table, as the client file should hold them.
+inline std::string tableBytes(const ProgramState& state) {
+    std::string bytes;
+    for (int n = 1; n <= state.ClientCount; ++n)
+        bytes += state.ClientRecords[static_cast<std::size_t>(n)].bytes();
+    return bytes;
+}
+
 struct ClientsOnFile {
     TempDir dir;
     FakeFileSystem fs;
@@ -47,6 +55,7 @@ struct ClientsOnFile {
     }
 
     std::string file() const { return dir.read(kClientFileName); }
+    std::string table() const { return tableBytes(state); }
     ClientRecord onFile(int slot) const {
         return ClientRecord::fromBytes(
             file().substr(static_cast<std::size_t>(slot - 1) * kRecordLength, kRecordLength));

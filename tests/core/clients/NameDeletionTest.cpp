@@ -1,8 +1,7 @@
 #include "core/clients/NameDeletion.h"
 
 #include "core/clients/ClientFile.h"
-#include "support/FakeFileSystem.h"
-#include "support/TempDir.h"
+#include "support/ClientsOnFile.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@ namespace qvoj {
 namespace {
 
 using test::FakeFileSystem;
-using test::TempDir;
 
 ClientRecord client(const std::string& name, const std::string& deleted) {
     ClientRecord r;
@@ -25,11 +23,8 @@ ClientRecord client(const std::string& name, const std::string& deleted) {
     return r;
 }
 
-struct Fixture {
-    TempDir dir;
-    FakeFileSystem fs;
-    ProgramState state{ProgramPaths(dir.path()), fs};
-    std::vector<ClientRecord> original = {
+std::vector<ClientRecord> originalClients() {
+    return {
         client("Ann Lee  Smith", "0"),
         client("Q#r", "1"), // deleted before: left alone
         client("", "0"),    // a blank name: only the flag changes
@@ -38,22 +33,11 @@ struct Fixture {
                "a",
                "0"), // single-byte accented letters
     };
+}
 
-    Fixture() {
-        std::string bytes;
-        for (const auto& r : original)
-            bytes += r.bytes();
-        dir.write(kClientFileName, bytes);
-        state.DataPath = dir.path();
-        state.ClientFilePath = dir.file(kClientFileName);
-        LoadClientFile(state);
-    }
-    std::string table() const {
-        std::string bytes;
-        for (int n = 1; n <= state.ClientCount; ++n)
-            bytes += state.ClientRecords[n].bytes();
-        return bytes;
-    }
+struct Fixture : test::ClientsOnFile {
+    std::vector<ClientRecord> original = originalClients();
+    Fixture() : ClientsOnFile(originalClients()) {}
 };
 
 void expectErased(const ClientRecord& before, const ClientRecord& after) {
@@ -83,14 +67,14 @@ TEST(DeleteClientNames, ErasesEachNameOnceKeepingItsSpaces) {
     for (int n : {1, 3, 4, 5})
         expectErased(f.original[n - 1], f.state.ClientRecords[n]);
     EXPECT_EQ(f.state.ClientRecords[2], f.original[1]);
-    EXPECT_EQ(f.dir.read(kClientFileName), f.table());
+    EXPECT_EQ(f.file(), f.table());
 
     // A second run finds every name deleted and writes nothing.
     const std::string once = f.table();
     const int writes = f.fs.calls(FakeFileSystem::Op::Write);
     DeleteClientNames(f.state);
     EXPECT_EQ(f.table(), once);
-    EXPECT_EQ(f.dir.read(kClientFileName), once);
+    EXPECT_EQ(f.file(), once);
     EXPECT_EQ(f.fs.calls(FakeFileSystem::Op::Write), writes);
 }
 
@@ -101,13 +85,13 @@ TEST(DeleteClientNames, AllNamesGoInOneSaveOrNoneDo) {
     EXPECT_THROW(DeleteClientNames(f.state), FileError);
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(f.state.ClientRecords[n], f.original[n - 1]) << n;
-    EXPECT_EQ(f.dir.read(kClientFileName), before);
+    EXPECT_EQ(f.file(), before);
 
     DeleteClientNames(f.state);
     EXPECT_EQ(f.fs.calls(FakeFileSystem::Op::Rename), 1);
     for (int n : {1, 3, 4, 5})
         expectErased(f.original[n - 1], f.state.ClientRecords[n]);
-    EXPECT_EQ(f.dir.read(kClientFileName), f.table());
+    EXPECT_EQ(f.file(), f.table());
 }
 
 TEST(EraseName, DrawsFromEveryOtherPrintableCharacter) {
