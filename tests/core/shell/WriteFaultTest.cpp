@@ -11,6 +11,7 @@
 #include "core/shell/SecretCode.h"
 #include "core/shell/Settings.h"
 #include "core/testing/InterruptedTest.h"
+#include "support/ClientsOnFile.h"
 #include "support/FakeFileSystem.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
@@ -54,17 +55,13 @@ struct World {
         fs::create_directories(data.file("new")); // a folder just chosen, without a client file
         files.clearLog();
     }
-    std::string table() const {
-        std::string bytes;
-        for (int n = 1; n <= state.ClientCount; ++n)
-            bytes += state.ClientRecords[static_cast<std::size_t>(n)].bytes();
-        return bytes;
-    }
     std::optional<std::string> onDisk(const std::string& path) const {
         if (!fs::exists(path))
             return std::nullopt;
         return test::readFile(path);
     }
+    // The client file on disk holds exactly the table in memory.
+    bool fileHoldsTable() const { return onDisk(state.ClientFilePath) == test::tableBytes(state); }
 };
 
 std::set<std::string> namesIn(const std::string& folder) {
@@ -102,8 +99,7 @@ const WritePath kPaths[] = {
          StoreClientRecord(w.state, 2, r);
      },
      [](World& w) {
-         return w.state.ClientRecords[2].get(Field::Age) == "15 " &&
-                w.onDisk(w.state.ClientFilePath) == w.table();
+         return w.state.ClientRecords[2].get(Field::Age) == "15 " && w.fileHoldsTable();
      },
      true},
     {"new client", [](World& w) { return w.state.ClientFilePath; },
@@ -112,21 +108,14 @@ const WritePath kPaths[] = {
          w.state.current().set(Field::Name, "New Client");
          CommitNewClient(w.state);
      },
-     [](World& w) {
-         return w.state.ClientCount == 7 && w.onDisk(w.state.ClientFilePath) == w.table();
-     },
-     true},
+     [](World& w) { return w.state.ClientCount == 7 && w.fileHoldsTable(); }, true},
     {"non-deviant client", [](World& w) { return w.state.ClientFilePath; },
      [](World& w) { AddNonDeviantClient(w.state, "03/04/2026"); },
-     [](World& w) {
-         return w.state.ClientCount == 7 && w.onDisk(w.state.ClientFilePath) == w.table();
-     },
-     true},
+     [](World& w) { return w.state.ClientCount == 7 && w.fileHoldsTable(); }, true},
     {"name deletion", [](World& w) { return w.state.ClientFilePath; },
      [](World& w) { DeleteClientNames(w.state); },
      [](World& w) {
-         return w.state.ClientRecords[1].get(Field::NameDeleted) == "1" &&
-                w.onDisk(w.state.ClientFilePath) == w.table();
+         return w.state.ClientRecords[1].get(Field::NameDeleted) == "1" && w.fileHoldsTable();
      },
      true},
     {"settings", [](World& w) { return w.settings.path(); },
@@ -163,7 +152,7 @@ const WritePath kPaths[] = {
      },
      [](World& w) {
          return w.state.ClientRecords[2].get(Field::Name).starts_with("Renamed Client ") &&
-                w.onDisk(w.state.ClientFilePath) == w.table();
+                w.fileHoldsTable();
      },
      true},
     {"court history edit", [](World& w) { return w.state.ClientFilePath; },
@@ -176,8 +165,7 @@ const WritePath kPaths[] = {
              throw std::logic_error("the court history was refused");
      },
      [](World& w) {
-         return w.state.ClientRecords[2].get(Field::Probation) == "N " &&
-                w.onDisk(w.state.ClientFilePath) == w.table();
+         return w.state.ClientRecords[2].get(Field::Probation) == "N " && w.fileHoldsTable();
      },
      true},
     {"keyed answers", [](World& w) { return w.state.ClientFilePath; },
@@ -187,7 +175,7 @@ const WritePath kPaths[] = {
      },
      [](World& w) {
          return w.state.ClientRecords[2].get(Field::Answers) == std::string(149, '2') &&
-                w.onDisk(w.state.ClientFilePath) == w.table();
+                w.fileHoldsTable();
      },
      true},
     {"recovery file", [](World& w) { return RecoveryFilePath(w.state, 1); },
@@ -198,9 +186,7 @@ const WritePath kPaths[] = {
          test.item = 5;
          SaveInterruptedTest(w.files, RecoveryFilePath(w.state, 1), test);
      },
-     [](World& w) {
-         return LoadInterruptedTest(w.state, RecoveryFilePath(w.state, 1)).item == 5;
-     },
+     [](World& w) { return LoadInterruptedTest(w.state, RecoveryFilePath(w.state, 1)).item == 5; },
      false},
     {"new client file", [](World& w) { return w.data.file("new/" + std::string(kClientFileName)); },
      [](World& w) {
