@@ -181,6 +181,27 @@ std::string scoresLine(const ScoredClient& c) {
     return out + "]}\n";
 }
 
+// The reports, the score lines or the spreadsheet of `clients`.
+std::string composeOutput(const Options& o, const ProgramState& state,
+                          const std::vector<int>& clients) {
+    const ScoringData data = LoadScoringTables(state.paths, *state.files);
+    if (o.csv)
+        return ScoresCsv(state, clients, data.tables, CsvOptions{.withNames = o.withNames});
+    std::string out;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        const ScoredClient c = ScoreSlot(state, clients[i], data.tables);
+        if (o.scores) {
+            out += scoresLine(c);
+        } else {
+            if (i > 0)
+                out += "\f\r\n";
+            out += ComposeReport(data, c.input, c.result, ReportOptions{.summaryPage = o.summary},
+                                 *state.files);
+        }
+    }
+    return out;
+}
+
 int run(const Options& o) {
     ProgramState state(o.programDir ? ProgramPaths(*o.programDir)
                                     : ProgramPaths::forExecutableDir(executableDir()));
@@ -212,21 +233,7 @@ int run(const Options& o) {
         clients.push_back(*o.client);
     }
 
-    const ScoringData data = LoadScoringTables(state.paths, *state.files);
-    std::string out;
-    if (o.csv)
-        out = ScoresCsv(state, clients, data.tables, CsvOptions{.withNames = o.withNames});
-    for (std::size_t i = 0; i < clients.size() && !o.csv; ++i) {
-        const ScoredClient c = ScoreSlot(state, clients[i], data.tables);
-        if (o.scores) {
-            out += scoresLine(c);
-        } else {
-            if (i > 0)
-                out += "\f\r\n";
-            out += ComposeReport(data, c.input, c.result, ReportOptions{.summaryPage = o.summary},
-                                 *state.files);
-        }
-    }
+    const std::string out = composeOutput(o, state, clients);
 
     if (o.pdf) {
         WriteReportPdf(out, "QVO-J report", *o.pdf);
