@@ -31,6 +31,14 @@ inline ClientRecord sampleClient(const std::string& name) {
     return r;
 }
 
+// A client file holding `records`, in order.
+inline std::string fileHolding(const std::vector<ClientRecord>& records) {
+    std::string bytes;
+    for (const ClientRecord& r : records)
+        bytes += r.bytes();
+    return bytes;
+}
+
 // Slots 1 to ClientCount of the table, as the client file should hold them.
 inline std::string tableBytes(const ProgramState& state) {
     std::string bytes;
@@ -45,10 +53,7 @@ struct ClientsOnFile {
     ProgramState state{ProgramPaths(dir.path()), fs};
 
     explicit ClientsOnFile(const std::vector<ClientRecord>& records = {}) {
-        std::string bytes;
-        for (const ClientRecord& r : records)
-            bytes += r.bytes();
-        dir.write(kClientFileName, bytes);
+        dir.write(kClientFileName, fileHolding(records));
         state.DataPath = dir.path();
         state.ClientFilePath = dir.file(kClientFileName);
         LoadClientFile(state);

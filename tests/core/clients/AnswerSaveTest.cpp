@@ -13,6 +13,7 @@ namespace {
 
 using test::ClientsOnFile;
 using test::FakeFileSystem;
+using test::fileHolding;
 using test::sampleClient;
 
 const std::string kKeyed = std::string(97, '2') + std::string(33, '4') + std::string(19, '1');
@@ -88,8 +89,7 @@ TEST(SaveAnswers, AfterAnotherDiskWasOpenedTheAnswersGoToTheirClientOrNowhere) {
         ClientsOnFile f({sampleClient("Ann"), sampleClient("Bob")});
         f.state.CurrentClient = 2;
         const AnswerTarget target(f.state, false);
-        f.dir.write(kClientFileName, std::string(sampleClient("Ann").bytes()) +
-                                         std::string(sampleClient("Zed").bytes()));
+        f.dir.write(kClientFileName, fileHolding({sampleClient("Ann"), sampleClient("Zed")}));
         LoadClientFile(f.state);
         const std::string before = f.file();
         try {
@@ -102,8 +102,7 @@ TEST(SaveAnswers, AfterAnotherDiskWasOpenedTheAnswersGoToTheirClientOrNowhere) {
         EXPECT_EQ(f.file(), before);
 
         // The same disk again: saved.
-        f.dir.write(kClientFileName, std::string(sampleClient("Ann").bytes()) +
-                                         std::string(sampleClient("Bob").bytes()));
+        f.dir.write(kClientFileName, fileHolding({sampleClient("Ann"), sampleClient("Bob")}));
         LoadClientFile(f.state);
         EXPECT_EQ(f.state.CurrentClient, 1);
         SaveAnswers(f.state, target, kKeyed);
@@ -116,17 +115,15 @@ TEST(SaveAnswers, AfterAnotherDiskWasOpenedTheAnswersGoToTheirClientOrNowhere) {
         ClientsOnFile f({sampleClient("Ann")});
         startNewClient(f.state, "New");
         const AnswerTarget target(f.state, true);
-        f.dir.write(kClientFileName, std::string(sampleClient("Ann").bytes()) +
-                                         std::string(sampleClient("Bob").bytes()));
+        f.dir.write(kClientFileName, fileHolding({sampleClient("Ann"), sampleClient("Bob")}));
         LoadClientFile(f.state);
         SaveAnswers(f.state, target, kKeyed);
         EXPECT_EQ(f.state.ClientCount, 3);
         EXPECT_EQ(f.state.CurrentClient, 3);
         EXPECT_EQ(f.onFile(3).get(Field::Name), target.record().get(Field::Name));
 
-        std::string full;
-        for (int i = 0; i < kMaxClients; ++i)
-            full += sampleClient("Full").bytes();
+        const std::string full = fileHolding(
+            std::vector<ClientRecord>(static_cast<std::size_t>(kMaxClients), sampleClient("Full")));
         f.dir.write(kClientFileName, full);
         LoadClientFile(f.state);
         EXPECT_THROW(SaveAnswers(f.state, target, kKeyed), ClientFileRefused);
