@@ -154,10 +154,8 @@ EntryCheck CheckInfoField(InfoField f, std::string_view value) {
         return {!trimBlanks(id).empty(), id};
     }
     case InfoField::DOB: {
-        const std::string t = upperAscii(trimBlanks(value));
-        if (!t.empty() && t[0] == 'N')
-            return {true, "N"};
-        return {GoodDate(t), t};
+        const std::string t = dateValue(value);
+        return {t == "N" || GoodDate(t), t};
     }
     }
     return {false, std::string(value)};
