@@ -35,6 +35,13 @@ std::string userDataDir() {
     return dir;
 }
 
+// Program files read from `programDir`, settings and reports written to the user's data
+// folder; to `programDir` as well when there is no such folder.
+ProgramPaths writingToUserData(const std::string& programDir) {
+    const std::string writable = userDataDir();
+    return writable.empty() ? ProgramPaths(programDir) : ProgramPaths(programDir, writable);
+}
+
 } // namespace
 
 std::string executableDir() {
@@ -49,16 +56,12 @@ ProgramPaths ProgramPaths::forExecutableDir(const std::string& exeDir) {
     if (!holdsProgramFiles(exeDir)) {
         const auto installed =
             (std::filesystem::path(exeDir) / kInstalledProgramDir).lexically_normal();
-        if (holdsProgramFiles(installed)) {
-            const std::string programDir = installed.string();
-            const std::string writable = userDataDir();
-            return writable.empty() ? ProgramPaths(programDir) : ProgramPaths(programDir, writable);
-        }
+        if (holdsProgramFiles(installed))
+            return writingToUserData(installed.string());
     }
     if (::access(exeDir.c_str(), W_OK) == 0)
         return ProgramPaths(exeDir);
-    const std::string writable = userDataDir();
-    return writable.empty() ? ProgramPaths(exeDir) : ProgramPaths(exeDir, writable);
+    return writingToUserData(exeDir);
 }
 
 } // namespace qvoj
