@@ -200,7 +200,6 @@ ClientInfoSession::ClientInfoSession(ProgramState& state)
         nameDeleted_ = r.view(Field::NameDeleted)[0] == '1';
         storedCount_ = WholeNumber(trimBlanks(r.view(Field::EditCount))).value_or(0);
         count_ = storedCount_;
-        lockedOnLoad_ = locked();
         for (std::size_t i = 0; i < loaded_.size(); ++i)
             lastCounted_[i] = i == at(InfoField::DOB) ? dateValue(loaded_[i]) : loaded_[i];
     } else {
@@ -285,9 +284,8 @@ ClientRecord ClientInfoSession::filled(ClientRecord record, const InfoValues& va
 }
 
 std::optional<InfoField> ClientInfoSession::accept(InfoValues& values, std::string_view today) {
-    // Locked from the start (name deleted, or the allowance used up on an earlier visit):
-    // nothing is checked and nothing written; the sequence goes on.
-    if (lockedOnLoad_)
+    // Locked from the start: nothing is checked and nothing written; the sequence goes on.
+    if (lockedOnLoad())
         return std::nullopt;
     for (const InfoFieldSpec& spec : kInfoFields) {
         const EntryCheck check = CheckInfoField(spec.field, values[at(spec.field)]);

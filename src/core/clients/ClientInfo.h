@@ -118,6 +118,8 @@ public:
     void cancel();
 
 private:
+    // Locked from the start: the name was deleted, or the allowance used up on an earlier visit.
+    bool lockedOnLoad() const { return nameDeleted_ || storedCount_ >= 3; }
     bool changedFrom(const ClientRecord& stored, const InfoValues& values) const;
     ClientRecord filled(ClientRecord record, const InfoValues& values) const;
 
@@ -126,7 +128,6 @@ private:
     bool nameDeleted_ = false;
     int storedCount_ = 0; // the edit count as read from the record
     int count_ = 0;       // CurrentEditCount
-    bool lockedOnLoad_ = false;
     InfoValues loaded_;
     InfoValues lastCounted_;
 };
