@@ -211,7 +211,7 @@ ClientInfoSession::ClientInfoSession(ProgramState& state)
 std::string ClientInfoSession::loadMessage() const {
     if (nameDeleted_)
         return kNameDeletedHelp;
-    if (count_ == 3)
+    if (count_ == kEditAllowance)
         return kExceededMessage;
     return {};
 }
@@ -219,7 +219,7 @@ std::string ClientInfoSession::loadMessage() const {
 std::string ClientInfoSession::okHelp() const {
     if (nameDeleted_)
         return kNameDeletedHelp;
-    if (count_ >= 3)
+    if (count_ >= kEditAllowance)
         return kNoFurtherEditingHelp;
     return kInfoOkHelp;
 }
@@ -230,7 +230,7 @@ std::optional<InfoBox> ClientInfoSession::activationBox() const {
     if (nameDeleted_)
         return InfoBox{"Name Deleted", "This client's name has been deleted.\n"
                                        "Editing this information is no longer permitted."};
-    if (count_ == 3)
+    if (count_ == kEditAllowance)
         return InfoBox{"Edit Limit Reached",
                        "This client's information has been changed 3 times.\n"
                        "No further editing is permitted. Press Enter to continue."};
@@ -251,12 +251,12 @@ ClientInfoSession::Count ClientInfoSession::countEdit(InfoField f, std::string_v
         return Count::Unchanged;
     const bool wasOpen = !locked();
     ++count_;
-    if (count_ < 3) {
+    if (count_ < kEditAllowance) {
         // The same change is not counted twice.
         lastCounted_[at(f)] = now;
         return Count::Counted;
     }
-    count_ = 3;
+    count_ = kEditAllowance;
     return wasOpen ? Count::LimitReached : Count::Counted;
 }
 
@@ -295,7 +295,7 @@ std::optional<InfoField> ClientInfoSession::accept(InfoValues& values, std::stri
     }
     if (editing_) {
         const ClientRecord& stored = state_.current();
-        if (changedFrom(stored, values) && storedCount_ < 3)
+        if (changedFrom(stored, values) && storedCount_ < kEditAllowance)
             StoreClientRecord(state_, state_.CurrentClient, filled(stored, values));
     } else {
         // The new client lives in memory until its answers are complete.

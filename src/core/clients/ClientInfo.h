@@ -80,6 +80,9 @@ struct InfoBox {
 extern const char* const kInfoOkHelp;     // "Information OK" on an open screen
 extern const char* const kInfoCancelHelp; // "Cancel Input"
 
+// How many times a client's information may be changed.
+inline constexpr int kEditAllowance = 3;
+
 // One showing of the screen, from its loading to "Information OK" or "Cancel Input".
 class ClientInfoSession {
 public:
@@ -93,7 +96,7 @@ public:
     int editCount() const { return count_; }
     bool nameDeleted() const { return nameDeleted_; }
     // The fields are unavailable: the name is deleted or the allowance is used up.
-    bool locked() const { return nameDeleted_ || count_ >= 3; }
+    bool locked() const { return nameDeleted_ || count_ >= kEditAllowance; }
 
     // The help line when the screen is loaded ("" for none), the help text of "Information OK"
     // as things stand, and the box shown when the screen becomes active.
@@ -119,7 +122,7 @@ public:
 
 private:
     // Locked from the start: the name was deleted, or the allowance used up on an earlier visit.
-    bool lockedOnLoad() const { return nameDeleted_ || storedCount_ >= 3; }
+    bool lockedOnLoad() const { return nameDeleted_ || storedCount_ >= kEditAllowance; }
     bool changedFrom(const ClientRecord& stored, const InfoValues& values) const;
     ClientRecord filled(ClientRecord record, const InfoValues& values) const;
 
