@@ -1,7 +1,6 @@
 #include "core/clients/AnswerSave.h"
 
 #include "core/clients/ClientFile.h"
-#include "core/shell/SafeWrite.h"
 
 namespace qvoj {
 
@@ -13,21 +12,7 @@ static void commitNew(ProgramState& state, const ClientRecord& record) {
         throw ClientFileRefused(FullClientFileMessage() + " The answers were not saved.");
     // The client being entered always goes into the first free slot, which is where it was
     // started unless another disk was opened meanwhile.
-    const int slot = state.ClientCount + 1;
-    ClientRecord& held = state.ClientRecords[static_cast<std::size_t>(slot)];
-    const ClientRecord before = held;
-    const int current = state.CurrentClient;
-    held = record;
-    state.CurrentClient = slot;
-    try {
-        CommitNewClient(state);
-    } catch (const FileNotDurable&) {
-        throw; // counted: the file holds it
-    } catch (...) {
-        held = before;
-        state.CurrentClient = current;
-        throw;
-    }
+    AddClient(state, record);
 }
 
 void SaveAnswers(ProgramState& state, const AnswerTarget& target, std::string_view answers) {

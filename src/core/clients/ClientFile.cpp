@@ -160,6 +160,20 @@ void CommitNewClient(ProgramState& state) {
     saveTable(state, state.ClientRecords, std::max(state.ClientCount, slot), state.ClientCount + 1);
 }
 
+void AddClient(ProgramState& state, const ClientRecord& record) {
+    const int slot = state.ClientCount + 1;
+    requireSlot(slot);
+    ClientTable table = state.ClientRecords;
+    table[static_cast<std::size_t>(slot)] = record;
+    try {
+        saveTable(state, table, slot, slot);
+    } catch (const FileNotDurable&) {
+        state.CurrentClient = slot; // counted: the file holds it
+        throw;
+    }
+    state.CurrentClient = slot;
+}
+
 bool CanAddClient(const ProgramState& state) {
     return state.ClientCount < kMaxClients;
 }
@@ -219,16 +233,9 @@ void AddNonDeviantClient(ProgramState& state, std::string_view today) {
     if (!CanAddClient(state))
         throw ClientFileRefused(FullClientFileMessage() +
                                 " The non-deviant test client was not added.");
-    const int slot = state.ClientCount + 1;
-    ClientTable table = state.ClientRecords;
-    FillNonDeviantRecord(table[static_cast<std::size_t>(slot)], today);
-    try {
-        saveTable(state, table, slot, slot);
-    } catch (const FileNotDurable&) {
-        state.CurrentClient = slot;
-        throw;
-    }
-    state.CurrentClient = slot;
+    ClientRecord record = state.ClientRecords[static_cast<std::size_t>(state.ClientCount + 1)];
+    FillNonDeviantRecord(record, today);
+    AddClient(state, record);
 }
 
 } // namespace qvoj

@@ -81,6 +81,11 @@ void ClearClientRecord(ProgramState& state);
 // slot still holds the entered client, so the commit can be tried again.
 void CommitNewClient(ProgramState& state);
 
+// Writes `record` as a new client in slot ClientCount + 1, counts it and makes it current.
+// The file must have room for it (CanAddClient). On FileError memory and file are as they
+// were; FileNotDurable: counted and current, as the file holds it.
+void AddClient(ProgramState& state, const ClientRecord& record);
+
 // True when a new client can be started (the file holds fewer than 51 records).
 bool CanAddClient(const ProgramState& state);
 // What a new client is refused with when it cannot.
