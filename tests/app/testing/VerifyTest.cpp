@@ -28,10 +28,6 @@ QWidget* cancelButton(QWidget* w) {
     return w->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
 }
 
-void open(KeyingFixture& k, std::function<void(QWidget*)> steps) {
-    k.run([&k] { frmVerify::open(k.services, nullptr); }, std::move(steps));
-}
-
 } // namespace
 
 class VerifyTest : public QObject {
@@ -41,7 +37,7 @@ private slots:
     void theSameAnswersNeedNoCorrection() {
         KeyingFixture k(false);
         const std::string before = k.data.file();
-        open(k, [&](QWidget* w) {
+        k.open<frmVerify>([&](QWidget* w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("Test Data Input Verification"));
             QCOMPARE(w->findChild<QGroupBox*>(QStringLiteral("frAll"))->title(),
                      QStringLiteral("Data Verification"));
@@ -69,7 +65,7 @@ private slots:
         KeyingFixture k(false);
         std::string slipped = everyCode();
         slipped[97] = '1'; // item 98 holds 3
-        open(k, [&](QWidget* w) {
+        k.open<frmVerify>([&](QWidget* w) {
             type(QString::fromStdString(slipped));
             // The correction pass: item 98 only.
             QCOMPARE(k.prompts.shown.size(), 1);
@@ -95,7 +91,7 @@ private slots:
     void backspaceAndTheDigitsEachItemTakes() {
         KeyingFixture k(false);
         const std::string before = k.data.file();
-        open(k, [&](QWidget* w) {
+        k.open<frmVerify>([&](QWidget* w) {
             press(Qt::Key_Backspace);  // the first item
             type(QStringLiteral("3")); // item 1 takes 0 to 2
             QCOMPARE(k.prompts.beeps, 2);
@@ -145,7 +141,7 @@ private slots:
                 {QMessageBox::Ok, QMessageBox::Ok, retry ? QMessageBox::Yes : QMessageBox::No});
             std::string slipped = everyCode();
             slipped[0] = '0';
-            open(k, [&](QWidget*) {
+            k.open<frmVerify>([&](QWidget*) {
                 type(QString::fromStdString(slipped));
                 type(QStringLiteral("2")); // item 1 corrected
             });
