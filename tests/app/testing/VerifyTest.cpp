@@ -104,6 +104,9 @@ private slots:
             QCOMPARE(text(w, "lblCurQuestion"), QStringLiteral("Question #2"));
             QCOMPARE(text(w, "lblPrevQuestion"), QStringLiteral("Question #1"));
             QCOMPARE(text(w, "txtPrevQuestion"), QStringLiteral("1"));
+            // The box of the previous answer is named by its label, as the current one is.
+            QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("txtPrevQuestion"))->accessibleName(),
+                     QStringLiteral("Question #1"));
             press(Qt::Key_Backspace);
             QCOMPARE(text(w, "lblCurQuestion"), QStringLiteral("Question #1"));
             QVERIFY(!previousShown(w));
