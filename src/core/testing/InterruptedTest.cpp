@@ -184,8 +184,8 @@ bool AlreadyStored(const ProgramState& state, const InterruptedTest& test) {
 
 void RestoreInterruptedClient(ProgramState& state, const InterruptedTest& test) {
     if (!CanAddClient(state))
-        throw ClientFileRefused("The client file is full (" + std::to_string(kMaxClients) +
-                                " clients): the interrupted test cannot be taken up again.");
+        throw ClientFileRefused(FullClientFileMessage() +
+                                " The interrupted test cannot be taken up again.");
     state.CurrentClient = state.ClientCount + 1;
     state.current() = test.record;
     state.EditMode = false;
