@@ -1,6 +1,7 @@
 // One scoring run (tables and texts re-read, one client scored, REPORT.PRN written through a
 // temporary file) beside the floor of the same work: reading the same input files and writing
 // a file of the report's size. Run: build/bench/scoring_bench
+#include "ReportCaseState.h"
 #include "core/clients/ClientFile.h"
 #include "core/scoring/ScoreAndReport.h"
 #include "core/shell/SafeWrite.h"
@@ -12,23 +13,7 @@ namespace {
 
 using namespace qvoj;
 
-const std::string kCase = std::string(QVOJ_SOURCE_DIR) + "/tests/fixtures/report-case";
-
-struct Setup {
-    Setup() : state(ProgramPaths(kCase + "/program", makeOutDir())) {
-        state.ClientFilePath = kCase + "/data/DATA401.QVJ";
-        LoadClientFile(state);
-        state.CurrentClient = 1;
-    }
-    ~Setup() { std::filesystem::remove_all(state.paths.writableDir()); }
-    static std::string makeOutDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qvoj-bench-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        return tmpl;
-    }
-    ProgramState state;
-};
+using Setup = bench::ReportCaseState;
 
 void BM_ScoreAndReport(benchmark::State& st) {
     Setup s;

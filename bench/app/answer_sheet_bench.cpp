@@ -4,6 +4,7 @@
 //   - BM_Keystroke: one digit typed in a grid, stored, the cursor moved on and the grid
 //     repainted.
 // Run: build/bench/answer_sheet_bench
+#include "QtBenchMain.h"
 #include "SilentPrompts.h"
 #include "app/ProgramScreens.h"
 #include "app/testing/AnswerGrid.h"
@@ -75,11 +76,5 @@ BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qvoj::bench::runScreenBenchmarks(argc, argv);
 }

@@ -2,6 +2,8 @@
 // lines up to 110 columns): the viewer from its activation to the report shown (scoring run
 // included), and the sheets rendered to a PDF as printing and "Save as PDF" render them.
 // Run: build/bench/report_view_bench (offscreen; no display needed)
+#include "QtBenchMain.h"
+#include "ReportCaseState.h"
 #include "SilentPrompts.h"
 #include "app/ProgramScreens.h"
 #include "app/scoring/ReportPageRenderer.h"
@@ -19,26 +21,14 @@ namespace {
 
 using namespace qvoj;
 
-const std::string kCase = std::string(QVOJ_SOURCE_DIR) + "/tests/fixtures/report-case";
-
 using bench::SilentPrompts;
 
-struct Setup {
-    Setup() : state(ProgramPaths(kCase + "/program", makeOutDir())) {
-        state.ClientFilePath = kCase + "/data/DATA401.QVJ";
-        LoadClientFile(state);
-        state.CurrentClient = 1;
+// The worked example, with the services a screen is given.
+struct Setup : bench::ReportCaseState {
+    Setup() {
         services.state = &state;
         services.prompts = &prompts;
     }
-    ~Setup() { std::filesystem::remove_all(state.paths.writableDir()); }
-    static std::string makeOutDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qvoj-bench-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        return tmpl;
-    }
-    ProgramState state;
     SilentPrompts prompts;
     ProgramServices services;
 };
@@ -74,10 +64,5 @@ BENCHMARK(BM_RenderReportToPdf)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qvoj::bench::runScreenBenchmarks(argc, argv);
 }

@@ -63,6 +63,11 @@ struct KeyingFixture {
         show();
     }
 
+    // Runs `steps` on `Screen`, opened as the program opens it.
+    template <class Screen> void open(std::function<void(QWidget*)> steps) {
+        run([this] { Screen::open(services, nullptr); }, std::move(steps));
+    }
+
 private:
     static std::vector<ClientRecord> clients() {
         ClientRecord bob = sampleClient("Bob");

@@ -12,6 +12,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedDevices.h"
 #include "support/ScriptedPrompts.h"
+#include "support/ShippedBank.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
 
@@ -43,8 +44,7 @@ inline ItemAnswerArray chosenAnswers(int upTo = kItems) {
 // there: the player only needs them to exist.
 inline void preparePresentationFolder(const std::string& programDir) {
     namespace fs = std::filesystem;
-    const std::string bank = programDir + "/QVOJ.mdb";
-    fs::copy_file(QVOJ_PROGRAM_DIR "/QVOJ.mdb", bank, fs::copy_options::overwrite_existing);
+    const std::string bank = installShippedBank(programDir);
     for (const char* language : {"English", "Spanish"}) {
         const std::string folder = programDir + "/QVOJTest/sound/" + language + "/";
         fs::create_directories(folder);

@@ -1,5 +1,7 @@
 #include "app/testing/AnswerGrid.h"
 
+#include "app/shell/Module1.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -8,10 +10,10 @@ namespace qvoj {
 
 namespace {
 
+// Navy for the item labels and unchosen cells, green for a chosen answer; cyan and white are
+// the ones every screen uses.
 const QColor kNavy(0, 0, 128);
 const QColor kGreen(0, 255, 0);
-const QColor kCyan(0, 255, 255);
-const QColor kWhite(255, 255, 255);
 
 constexpr int kCellPadding = 12;
 

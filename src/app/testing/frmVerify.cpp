@@ -146,6 +146,7 @@ void frmVerify::showPosition() {
     const std::optional<int> previous = verification_.previousItem();
     frame1_->setVisible(previous.has_value());
     lblPrevQuestion_->setText(previous ? questionLabel(*previous) : QString());
+    txtPrevQuestion_->setAccessibleName(lblPrevQuestion_->text());
     const std::optional<char> digit = verification_.previousDigit();
     txtPrevQuestion_->setText(digit ? QString(QChar::fromLatin1(*digit)) : QString());
 }

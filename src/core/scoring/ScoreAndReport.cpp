@@ -17,8 +17,6 @@ void WriteFileAtomically(FileSystem& files, const std::string& path, const std::
     try {
         // Made again before every view and print, so it need not wait for the disk.
         ReplaceFile(files, path, bytes, {}, Durability::Unsynced);
-    } catch (const FileNotDurable& e) {
-        throw ScoringError(e.what());
     } catch (const FileError& e) {
         throw ScoringError(std::string("The report cannot be written: ") + e.what());
     }

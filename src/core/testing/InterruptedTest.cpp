@@ -104,11 +104,11 @@ InterruptedTest DecodeInterruptedTest(std::string_view bytes, const std::string&
         r.damaged("it names no language");
     r.expect("item ");
     const std::string item = r.line();
-    if (item.empty() || item.size() > 3 ||
-        item.find_first_not_of("0123456789") != std::string::npos || std::stoi(item) < 1 ||
-        std::stoi(item) > kItems + 1)
+    const bool digits = !item.empty() && item.size() <= 3 &&
+                        item.find_first_not_of("0123456789") == std::string::npos;
+    test.item = digits ? std::stoi(item) : 0;
+    if (test.item < 1 || test.item > kItems + 1)
         r.damaged("the item \"" + item + "\" is not 1 to 150");
-    test.item = std::stoi(item);
     r.expect("answers ");
     const std::string answers = r.line();
     if (answers.size() != std::size_t(kItems) ||

@@ -147,20 +147,15 @@ Presentation::Step Presentation::select(int row) {
     const int id = current_;
     answers_[std::size_t(id)] = row + 1;
     Step step;
-    step.completedPart = partEndingAt(id);
     if (id >= kItems) {
         finished_ = true;
         step.show = Show::Finished;
-        return step;
+    } else if (const int section = sectionStartingAt(++current_)) {
+        step = showInstructions(section);
+    } else {
+        step.show = Show::Question;
     }
-    ++current_;
-    if (const int section = sectionStartingAt(current_)) {
-        step.show = Show::Instructions;
-        step.instructions = section;
-        showingInstructions_ = true;
-        return step;
-    }
-    step.show = Show::Question;
+    step.completedPart = partEndingAt(id);
     return step;
 }
 

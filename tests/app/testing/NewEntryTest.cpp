@@ -53,10 +53,6 @@ QString readCurrentCell() {
     return cell ? cell->text(QAccessible::Name) : QString();
 }
 
-void open(KeyingFixture& k, std::function<void(QWidget*)> steps) {
-    k.run([&k] { frmNewEntry::open(k.services, nullptr); }, std::move(steps));
-}
-
 } // namespace
 
 class NewEntryTest : public QObject {
@@ -65,7 +61,7 @@ class NewEntryTest : public QObject {
 private slots:
     void theGridsAreLaidOutAsTheBankGivesThem() {
         KeyingFixture k(false);
-        open(k, [&](QWidget* w) {
+        k.open<frmNewEntry>([&](QWidget* w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("Edit Client Responses"));
             QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblClientName"))->text().trimmed(),
                      QStringLiteral("Bob"));
@@ -115,7 +111,7 @@ private slots:
 
     void digitsAreStoredAndTheCursorMovesAcrossTheGrids() {
         KeyingFixture k(true);
-        open(k, [&](QWidget* w) {
+        k.open<frmNewEntry>([&](QWidget* w) {
             AnswerGrid* tf = grid(w, 0);
             QCOMPARE(looks(tf, 1), QStringLiteral("..|cc")); // a new client: nothing answered
             QCOMPARE(readCurrentCell(), QStringLiteral("Item 1: no answer"));
@@ -213,7 +209,7 @@ private slots:
             KeyingFixture k(true);
             const std::string before = k.data.file();
             const ClientRecord entered = k.data.state.current();
-            open(k, [&](QWidget* w) {
+            k.open<frmNewEntry>([&](QWidget* w) {
                 type(QString::fromStdString(keyed)); // all 149, the wraps included
                 QCOMPARE(focused(), static_cast<QWidget*>(grid(w, 3)));
                 c.leave(w);
@@ -240,7 +236,7 @@ private slots:
         for (bool save : {true, false}) {
             KeyingFixture k(false);
             const std::string before = k.data.file();
-            open(k, [&](QWidget* w) {
+            k.open<frmNewEntry>([&](QWidget* w) {
                 // Client 2's stored codes, as "X" marks (item 1: code 1, item 2: code 2, item 3:
                 // none).
                 QCOMPARE(looks(grid(w, 0), 1), QStringLiteral("X.|cc"));
@@ -268,7 +264,7 @@ private slots:
         KeyingFixture k(true);
         const std::string before = k.data.file();
         k.data.fs.fail(FakeFileSystem::Op::Write, ENOSPC, 1);
-        open(k, [&](QWidget* w) {
+        k.open<frmNewEntry>([&](QWidget* w) {
             type(QStringLiteral("21"));
             choice(w, 0)->setFocus();
             press(Qt::Key_Return);

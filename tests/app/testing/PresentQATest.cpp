@@ -5,6 +5,7 @@
 #include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/Text.h"
+#include "support/Accessibility.h"
 #include "support/FakeFileSystem.h"
 #include "support/ModalDriver.h"
 #include "support/PresentationFixture.h"
@@ -171,6 +172,19 @@ private slots:
                 if (i < 4)
                     QCOMPARE(button->accessibleName(), text(item.answers[std::size_t(i)]));
             }
+        });
+    }
+
+    void theInstructionsAndEveryAnswerAreNamedAndPutTheirHelpOnTheHelpLine() {
+        PresentationSession s;
+        s.present([&](frmPresentQA& w) {
+            QStringList problems = accessibilityProblems(&w);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+            press(Qt::Key_Return);
+            press(Qt::Key_Return);
+            QCOMPARE(focusedName(), QStringLiteral("txtQuestion"));
+            problems = accessibilityProblems(&w);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         });
     }
 

@@ -28,10 +28,6 @@ QWidget* cancelButton(QWidget* w) {
     return w->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
 }
 
-void open(KeyingFixture& k, std::function<void(QWidget*)> steps) {
-    k.run([&k] { frmVerify::open(k.services, nullptr); }, std::move(steps));
-}
-
 } // namespace
 
 class VerifyTest : public QObject {
@@ -41,7 +37,7 @@ private slots:
     void theSameAnswersNeedNoCorrection() {
         KeyingFixture k(false);
         const std::string before = k.data.file();
-        open(k, [&](QWidget* w) {
+        k.open<frmVerify>([&](QWidget* w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("Test Data Input Verification"));
             QCOMPARE(w->findChild<QGroupBox*>(QStringLiteral("frAll"))->title(),
                      QStringLiteral("Data Verification"));
@@ -69,7 +65,7 @@ private slots:
         KeyingFixture k(false);
         std::string slipped = everyCode();
         slipped[97] = '1'; // item 98 holds 3
-        open(k, [&](QWidget* w) {
+        k.open<frmVerify>([&](QWidget* w) {
             type(QString::fromStdString(slipped));
             // The correction pass: item 98 only.
             QCOMPARE(k.prompts.shown.size(), 1);
@@ -95,7 +91,7 @@ private slots:
     void backspaceAndTheDigitsEachItemTakes() {
         KeyingFixture k(false);
         const std::string before = k.data.file();
-        open(k, [&](QWidget* w) {
+        k.open<frmVerify>([&](QWidget* w) {
             press(Qt::Key_Backspace);  // the first item
             type(QStringLiteral("3")); // item 1 takes 0 to 2
             QCOMPARE(k.prompts.beeps, 2);
@@ -108,6 +104,9 @@ private slots:
             QCOMPARE(text(w, "lblCurQuestion"), QStringLiteral("Question #2"));
             QCOMPARE(text(w, "lblPrevQuestion"), QStringLiteral("Question #1"));
             QCOMPARE(text(w, "txtPrevQuestion"), QStringLiteral("1"));
+            // The box of the previous answer is named by its label, as the current one is.
+            QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("txtPrevQuestion"))->accessibleName(),
+                     QStringLiteral("Question #1"));
             press(Qt::Key_Backspace);
             QCOMPARE(text(w, "lblCurQuestion"), QStringLiteral("Question #1"));
             QVERIFY(!previousShown(w));
@@ -145,7 +144,7 @@ private slots:
                 {QMessageBox::Ok, QMessageBox::Ok, retry ? QMessageBox::Yes : QMessageBox::No});
             std::string slipped = everyCode();
             slipped[0] = '0';
-            open(k, [&](QWidget*) {
+            k.open<frmVerify>([&](QWidget*) {
                 type(QString::fromStdString(slipped));
                 type(QStringLiteral("2")); // item 1 corrected
             });
