@@ -8,7 +8,6 @@
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
 #include "core/clients/ClientFile.h"
-#include "core/shell/SafeWrite.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -221,18 +220,9 @@ void frmClientInfo::DisableClientFields() {
 void frmClientInfo::informationOk() {
     InfoValues v = values();
     std::optional<InfoField> refused;
-    try {
-        refused = session_.accept(v, todayMmDdYyyy());
-    } catch (const FileNotDurable& e) {
-        // Saved, but the disk did not confirm it: the file and memory hold the record.
-        reportFailure(prompts_, e);
-        finish(true);
+    // Nothing stored: the typed values stay for another try.
+    if (!saveReportingFailure(prompts_, [&] { refused = session_.accept(v, todayMmDdYyyy()); }))
         return;
-    } catch (const std::exception& e) {
-        // Nothing was stored: the typed values stay for another try.
-        reportFailure(prompts_, e);
-        return;
-    }
     for (const InfoFieldSpec& spec : kInfoFields)
         showValue(spec.field, v[index(spec.field)]);
     if (refused) {

@@ -7,7 +7,6 @@
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
 #include "core/shell/ProgramState.h"
-#include "core/shell/SafeWrite.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -154,18 +153,9 @@ void frmCourtHistory::refuse(int item) {
 void frmCourtHistory::informationOk() {
     CourtValues v = values();
     std::optional<int> refused;
-    try {
-        refused = AcceptCourtHistory(state(), v);
-    } catch (const FileNotDurable& e) {
-        // Saved, but the disk did not confirm it: the file and memory hold the record.
-        reportFailure(prompts_, e);
-        finish(true);
+    // Nothing stored: the typed values stay for another try.
+    if (!saveReportingFailure(prompts_, [&] { refused = AcceptCourtHistory(state(), v); }))
         return;
-    } catch (const std::exception& e) {
-        // Nothing was stored: the typed values stay for another try.
-        reportFailure(prompts_, e);
-        return;
-    }
     for (std::size_t i = 0; i < fields_.size(); ++i)
         fields_[i]->setText(toQString(v[i]));
     if (refused) {

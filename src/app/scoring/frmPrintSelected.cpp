@@ -6,11 +6,15 @@
 #include "app/shell/ReportFailure.h"
 #include "core/scoring/PrintRun.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QGridLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace qvoj {
 
@@ -78,10 +82,14 @@ frmPrintSelected::frmPrintSelected(const ProgramServices& services, const Report
     int widest = 0;
     for (const QString& line : instructions())
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    const int chrome = 2 * txtInstructions_->frameWidth() +
-                       2 * int(txtInstructions_->document()->documentMargin()) + 4;
-    txtInstructions_->setFixedSize(widest + chrome,
-                                   metrics.lineSpacing() * int(instructions().size()) + chrome);
+    // The box does not scroll: it is as tall as its lines are laid out, which is more than the
+    // font's whole-pixel line spacing times their number.
+    const QTextDocument* text = txtInstructions_->document();
+    qreal linesHeight = 0;
+    for (QTextBlock line = text->begin(); line.isValid(); line = line.next())
+        linesHeight += text->documentLayout()->blockBoundingRect(line).height();
+    const int chrome = 2 * txtInstructions_->frameWidth() + 2 * int(text->documentMargin()) + 4;
+    txtInstructions_->setFixedSize(widest + chrome, int(std::ceil(linesHeight)) + chrome);
 
     auto* column = new QVBoxLayout;
     for (const Choice& c : kChoices) {

@@ -6,6 +6,7 @@
 #include "core/clients/ClientFile.h"
 #include "core/shell/ErrorText.h"
 #include "core/shell/FileSystem.h"
+#include "core/shell/SafeWrite.h"
 
 namespace qvoj {
 
@@ -29,6 +30,19 @@ void reportFailure(Prompts& prompts, const std::exception& e, const QString& tit
 
 void reportFailure(Prompts& prompts, const std::exception& e) {
     reportFailure(prompts, e, kProgramTitle);
+}
+
+bool saveReportingFailure(Prompts& prompts, const std::function<void()>& save) {
+    try {
+        save();
+        return true;
+    } catch (const FileNotDurable& e) {
+        reportFailure(prompts, e);
+        return true;
+    } catch (const std::exception& e) {
+        reportFailure(prompts, e);
+        return false;
+    }
 }
 
 } // namespace qvoj

@@ -3,6 +3,7 @@
 // throws shows it here, with the text and icon its kind calls for.
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace qvoj {
 
@@ -24,5 +25,10 @@ FailureMessage failureMessage(const std::exception& e);
 void reportFailure(Prompts& prompts, const std::exception& e, const QString& title);
 // ... under the program's title.
 void reportFailure(Prompts& prompts, const std::exception& e);
+
+// Runs `save`, showing under the program's title whatever it throws. True when the data is
+// stored: also when the disk did not confirm the save, after saying so, since the file holds it.
+// False, after saying why, when nothing was stored and the screen keeps what was typed.
+bool saveReportingFailure(Prompts& prompts, const std::function<void()>& save);
 
 } // namespace qvoj

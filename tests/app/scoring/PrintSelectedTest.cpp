@@ -2,6 +2,7 @@
 // that fails on the way, and what each control says on the help line.
 #include "app/scoring/PrintReport.h"
 #include "app/scoring/frmPrintSelected.h"
+#include "app/shell/Application.h"
 #include "app/shell/ClientListFrame.h"
 #include "support/Accessibility.h"
 #include "support/ModalDriver.h"
@@ -69,6 +70,9 @@ class PrintSelectedTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The program's own font, so that the screen is measured as the user sees it.
+    void initTestCase() { setUpApplication(); }
+
     void clients2And5PrintInListOrderAndNoCopiesStay() {
         ReportCase c;
         c.state.CurrentClient = 1;
@@ -126,6 +130,7 @@ private slots:
         ModalDriver driver;
         QStringList help;
         QString instructions, caption;
+        int lastLineBottom = -1, roomInTheBox = -1;
         QStringList problems{QStringLiteral("not checked")};
         driver.then([&](QWidget* w) {
             (void)QTest::qWaitForWindowActive(w);
@@ -138,8 +143,12 @@ private slots:
                 choice(w, i)->setFocus();
                 help << panel->text();
             }
-            instructions =
-                w->findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"))->toPlainText();
+            auto* box = w->findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"));
+            instructions = box->toPlainText();
+            QTextCursor end(box->document());
+            end.movePosition(QTextCursor::End);
+            lastLineBottom = box->cursorRect(end).bottom();
+            roomInTheBox = box->viewport()->height();
             choice(w, 2)->click();
         });
         screen.run();
@@ -152,6 +161,11 @@ private slots:
         QCOMPARE(instructions.split('\n').size(), 17);
         QVERIFY(instructions.contains(
             QStringLiteral("- Click the \"Return to Main Menu\" \n  button to cancel")));
+        // The box does not scroll: its last line must be whole.
+        QVERIFY2(lastLineBottom >= 0 && lastLineBottom < roomInTheBox,
+                 qPrintable(QStringLiteral("last line ends at %1 of %2")
+                                .arg(lastLineBottom)
+                                .arg(roomInTheBox)));
     }
 };
 

@@ -1,4 +1,5 @@
 // The about box in both modes, and the splash's wipe and close counted tick by tick.
+#include "app/shell/Application.h"
 #include "app/shell/frmAbout.h"
 #include "support/ModalDriver.h"
 
@@ -82,6 +83,32 @@ private slots:
         QVERIFY(okShown);
         QVERIFY(escKeptItOpen);
         QVERIFY(!about.isVisible());
+    }
+
+    void aboutModeShowsEveryControlWhole() {
+        setUpApplication(); // the program's own font, as the user sees the box
+        QWidget menu;
+        frmAbout about(&menu);
+        ModalDriver driver;
+        QStringList cut{QStringLiteral("not checked")};
+        driver.then([&](QWidget* w) {
+            cut.clear();
+            for (QWidget* child : w->findChildren<QWidget*>()) {
+                const QRect r(child->mapTo(w, QPoint(0, 0)), child->size());
+                if (child->isVisible() && !w->rect().contains(r))
+                    cut << QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                               .arg(child->objectName())
+                               .arg(r.x())
+                               .arg(r.y())
+                               .arg(r.width())
+                               .arg(r.height())
+                               .arg(w->width())
+                               .arg(w->height());
+            }
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        about.showAbout();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
     }
 };
 
