@@ -36,7 +36,11 @@ void ScreenBody::setFrameLift(int twips) {
 
 void ScreenBody::fitFrame() {
     frame_->adjustSize();
-    frame_->setFixedSize(frame_->sizeHint());
+    QSize size = frame_->sizeHint();
+    // A help line laid out for its longest text is not wider than the frame above it.
+    if (msgPanel_)
+        size.setWidth(std::max(size.width(), msgPanel_->minimumWidth()));
+    frame_->setFixedSize(size);
     // The stage never gets smaller than the frame, so the window's minimum size keeps the
     // whole frame on screen.
     stage_->setMinimumSize(frame_->size());

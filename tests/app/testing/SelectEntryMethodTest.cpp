@@ -137,6 +137,10 @@ private slots:
             QCOMPARE(w->findChild<QGroupBox*>(QStringLiteral("fraSelectMethod"))->title(),
                      QStringLiteral("Select Client Data Entry Method"));
             QVERIFY(!choice(w, 2)->isVisibleTo(w)); // the scanner: never offered
+            // The frame is as wide as the help line below it, which is laid out for its
+            // longest text.
+            QCOMPARE(w->findChild<QFrame*>(QStringLiteral("frSelectEntryMethod"))->width(),
+                     w->findChild<QLabel*>(QStringLiteral("MsgPanel"))->width());
             QCOMPARE(focused(), choice(w, 0));
             QCOMPARE(choice(w, 0)->text(), QStringLiteral("Administer Test to Client"));
             QCOMPARE(helpLine(w), QStringLiteral("Onscreen Presentation. Enter client "
