@@ -20,7 +20,8 @@ seconds=${1:-20}
 targets=(ClientFile Settings ScoringTables ReportTexts Paragraphs)
 out=build-fuzz
 
-cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+. scripts/generator.sh
+cmake -S . -B "$out" $(cmake_generator "$out") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQVOJ_FUZZ=ON -DQVOJ_BUILD_APP=OFF -DQVOJ_BUILD_TESTS=OFF -DQVOJ_BUILD_BENCH=OFF >/dev/null
 cmake --build "$out" -j2 --target "${targets[@]/#/fuzz_}"
 

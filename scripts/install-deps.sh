@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   libsqlite3-dev libsodium-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -3,9 +3,10 @@
 # runs the whole test suite there, the screens included. Any finding fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/generator.sh
 # -O1 and line tables only: what the sanitizers need for their reports, built in about half
 # the time of the usual -O2 -g.
-cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-san $(cmake_generator build-san) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DQVOJ_SANITIZE=ON \
   -DQVOJ_BUILD_BENCH=OFF >/dev/null
 cmake --build build-san -j2

@@ -6,8 +6,8 @@ add_test(NAME services.cups.start
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/services/cups-start.sh ${QVOJ_CUPS_DIR})
 add_test(NAME services.cups.stop
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/services/cups-stop.sh ${QVOJ_CUPS_DIR})
-set_tests_properties(services.cups.start PROPERTIES FIXTURES_SETUP qvoj_cups)
-set_tests_properties(services.cups.stop PROPERTIES FIXTURES_CLEANUP qvoj_cups)
+set_tests_properties(services.cups.start PROPERTIES FIXTURES_SETUP qvoj_cups LABELS services)
+set_tests_properties(services.cups.stop PROPERTIES FIXTURES_CLEANUP qvoj_cups LABELS services)
 
 # The tests that print; they share the one queue, so they take turns.
 foreach(test app.CupsPrinterTest)
@@ -16,5 +16,6 @@ foreach(test app.CupsPrinterTest)
       "CUPS_SERVER=${QVOJ_CUPS_DIR}/cups.sock" "QVOJ_CUPS_CAPTURE=${QVOJ_CUPS_DIR}/capture")
     set_property(TEST ${test} PROPERTY FIXTURES_REQUIRED qvoj_cups)
     set_property(TEST ${test} PROPERTY RESOURCE_LOCK qvoj_cups)
+    set_property(TEST ${test} APPEND PROPERTY LABELS services)
   endif()
 endforeach()

@@ -9,6 +9,7 @@
 #include "support/ClientsOnFile.h"
 #include "support/Keyboard.h"
 #include "support/ModalDriver.h"
+#include "support/ScreenTestMain.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAbstractItemView>
@@ -409,5 +410,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ClientInfoScreenTest)
+QVOJ_SCREEN_TEST(ClientInfoScreenTest)
 #include "ClientInfoScreenTest.moc"

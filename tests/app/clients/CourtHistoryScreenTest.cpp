@@ -11,6 +11,7 @@
 #include "support/ClientsOnFile.h"
 #include "support/Keyboard.h"
 #include "support/ModalDriver.h"
+#include "support/ScreenTestMain.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QDialog>
@@ -284,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CourtHistoryScreenTest)
+QVOJ_SCREEN_TEST(CourtHistoryScreenTest)
 #include "CourtHistoryScreenTest.moc"

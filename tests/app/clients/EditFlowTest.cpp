@@ -8,6 +8,7 @@
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 #include "support/ScreenSteps.h"
+#include "support/ScreenTestMain.h"
 #include "support/ShippedBank.h"
 
 #include <QDialog>
@@ -130,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EditFlowTest)
+QVOJ_SCREEN_TEST(EditFlowTest)
 #include "EditFlowTest.moc"

@@ -10,6 +10,7 @@
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 #include "support/ReportCase.h"
+#include "support/ScreenTestMain.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -368,5 +369,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SupervisorOptionsTest)
+QVOJ_SCREEN_TEST(SupervisorOptionsTest)
 #include "SupervisorOptionsTest.moc"

@@ -9,6 +9,7 @@
 #include "core/scoring/ScoreAndReport.h"
 #include "support/PdfText.h"
 #include "support/ReportCase.h"
+#include "support/ScreenTestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -156,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CupsPrinterTest)
+QVOJ_SCREEN_TEST(CupsPrinterTest)
 #include "CupsPrinterTest.moc"

@@ -7,6 +7,7 @@
 #include "support/Accessibility.h"
 #include "support/ModalDriver.h"
 #include "support/ReportCase.h"
+#include "support/ScreenTestMain.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -169,5 +170,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PrintSelectedTest)
+QVOJ_SCREEN_TEST(PrintSelectedTest)
 #include "PrintSelectedTest.moc"

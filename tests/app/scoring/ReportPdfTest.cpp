@@ -4,6 +4,7 @@
 #include "app/scoring/ReportPageRenderer.h"
 #include "support/PdfText.h"
 #include "support/ReportCase.h"
+#include "support/ScreenTestMain.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -93,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ReportPdfTest)
+QVOJ_SCREEN_TEST(ReportPdfTest)
 #include "ReportPdfTest.moc"

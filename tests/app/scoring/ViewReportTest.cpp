@@ -7,6 +7,7 @@
 #include "support/ModalDriver.h"
 #include "support/PdfText.h"
 #include "support/ReportCase.h"
+#include "support/ScreenTestMain.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -186,5 +187,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ViewReportTest)
+QVOJ_SCREEN_TEST(ViewReportTest)
 #include "ViewReportTest.moc"

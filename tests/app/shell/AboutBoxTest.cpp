@@ -2,6 +2,7 @@
 #include "app/shell/Application.h"
 #include "app/shell/frmAbout.h"
 #include "support/ModalDriver.h"
+#include "support/ScreenTestMain.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -112,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AboutBoxTest)
+QVOJ_SCREEN_TEST(AboutBoxTest)
 #include "AboutBoxTest.moc"

@@ -1,11 +1,13 @@
 // Every control of every screen of the shell can be named by a screen reader, and the help
 // line says what the focused control's accessible description says.
+#include "support/Accessibility.h"
+
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmDriveSelect.h"
 #include "app/shell/frmMyInputBox.h"
-#include "support/Accessibility.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
+#include "support/ScreenTestMain.h"
 
 #include <QtTest>
 
@@ -58,5 +60,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AccessibilityTest)
+QVOJ_SCREEN_TEST(AccessibilityTest)
 #include "AccessibilityTest.moc"

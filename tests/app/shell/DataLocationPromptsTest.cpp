@@ -2,6 +2,7 @@
 
 #include "app/shell/Prompts.h"
 #include "core/shell/ProgramState.h"
+#include "support/ScreenTestMain.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -158,5 +159,5 @@ void DataLocationPromptsTest::firstStartEndsWhenTheUserDeclinesAnotherDrive() {
     QVERIFY(!settings.value("Path", "FilePath"));
 }
 
-QTEST_MAIN(DataLocationPromptsTest)
+QVOJ_SCREEN_TEST(DataLocationPromptsTest)
 #include "DataLocationPromptsTest.moc"

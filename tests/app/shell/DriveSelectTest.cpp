@@ -1,5 +1,6 @@
 #include "app/shell/Prompts.h"
 #include "app/shell/frmDriveSelect.h"
+#include "support/ScreenTestMain.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -224,5 +225,5 @@ void DriveSelectTest::defaultDataFolderIsCreatedOnlyWhenChosen() {
     QVERIFY(QDir(data).exists());
 }
 
-QTEST_MAIN(DriveSelectTest)
+QVOJ_SCREEN_TEST(DriveSelectTest)
 #include "DriveSelectTest.moc"

@@ -4,6 +4,7 @@
 #include "core/shell/SecretCode.h"
 #include "core/shell/Settings.h"
 #include "support/ModalDriver.h"
+#include "support/ScreenTestMain.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 
@@ -244,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(InputBoxTest)
+QVOJ_SCREEN_TEST(InputBoxTest)
 #include "InputBoxTest.moc"

@@ -3,6 +3,7 @@
 #include "app/shell/Module1.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
+#include "support/ScreenTestMain.h"
 
 #include <QAction>
 #include <QDialog>
@@ -397,5 +398,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainMenuTest)
+QVOJ_SCREEN_TEST(MainMenuTest)
 #include "MainMenuTest.moc"

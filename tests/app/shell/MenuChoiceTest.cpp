@@ -1,6 +1,7 @@
 // The shared screen conventions: highlight panels, help line, key rules on a menu choice,
 // default and cancel choices, entry-field captions and the cursor routines.
 #include "app/shell/Module1.h"
+#include "support/ScreenTestMain.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MenuChoiceTest)
+QVOJ_SCREEN_TEST(MenuChoiceTest)
 #include "MenuChoiceTest.moc"

@@ -1,5 +1,7 @@
 #include "app/shell/NumLock.h"
 
+#include "support/ScreenTestMain.h"
+
 #include <QGuiApplication>
 #include <QtTest>
 
@@ -46,5 +48,5 @@ void NumLockTest::onX11NumLockIsSwitchedBackOn() {
 #endif
 }
 
-QTEST_MAIN(NumLockTest)
+QVOJ_SCREEN_TEST(NumLockTest)
 #include "NumLockTest.moc"

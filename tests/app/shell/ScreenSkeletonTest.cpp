@@ -9,6 +9,7 @@
 #include "core/shell/ProgramState.h"
 #include "core/testing/QuestionBank.h"
 #include "support/ModalDriver.h"
+#include "support/ScreenTestMain.h"
 #include "support/ScriptedDevices.h"
 #include "support/ScriptedPrompts.h"
 
@@ -155,5 +156,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenSkeletonTest)
+QVOJ_SCREEN_TEST(ScreenSkeletonTest)
 #include "ScreenSkeletonTest.moc"

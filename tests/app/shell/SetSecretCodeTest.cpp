@@ -1,8 +1,9 @@
 #include "app/shell/SetSecretCode.h"
-#include "core/shell/Text.h"
 
-#include "support/TempDir.h"
 #include "core/shell/SecretCode.h"
+#include "core/shell/Text.h"
+#include "support/ScreenTestMain.h"
+#include "support/TempDir.h"
 
 #include <QtTest>
 #include <sstream>
@@ -97,5 +98,5 @@ void SetSecretCodeTest::unwritableSettingsFileIsReported() {
     QVERIFY(SecretCodeMatches(settings, "K"));
 }
 
-QTEST_APPLESS_MAIN(SetSecretCodeTest)
+QVOJ_APPLESS_SCREEN_TEST(SetSecretCodeTest)
 #include "SetSecretCodeTest.moc"

@@ -1,5 +1,7 @@
 #include "app/shell/SingleInstance.h"
 
+#include "support/ScreenTestMain.h"
+
 #include <QFile>
 #include <QLocalServer>
 #include <QSignalSpy>
@@ -83,5 +85,5 @@ void SingleInstanceTest::laterStartIsPrimaryOnceTheFirstHasEnded() {
     QVERIFY(later.tryBecomePrimary(programDir.path()));
 }
 
-QTEST_GUILESS_MAIN(SingleInstanceTest)
+QVOJ_GUILESS_SCREEN_TEST(SingleInstanceTest)
 #include "SingleInstanceTest.moc"

@@ -3,6 +3,7 @@
 #include "core/shell/SecretCode.h"
 #include "core/testing/TestSpec.h"
 #include "support/ProgramFixture.h"
+#include "support/ScreenTestMain.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StartUpTest)
+QVOJ_SCREEN_TEST(StartUpTest)
 #include "StartUpTest.moc"

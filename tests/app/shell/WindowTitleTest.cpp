@@ -8,6 +8,7 @@
 #include "app/shell/frmMyInputBox.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
+#include "support/ScreenTestMain.h"
 
 #include <QtTest>
 #include <csignal>
@@ -100,7 +101,7 @@ private slots:
 };
 
 // A private X server for this test only, on a display number it picks itself.
-int main(int argc, char** argv) {
+static int runOnAPrivateServer(int argc, char** argv) {
     int fds[2];
     if (pipe(fds) != 0)
         return 1;
@@ -139,4 +140,5 @@ int main(int argc, char** argv) {
     return result;
 }
 
+QVOJ_SCREEN_TEST_RUNNER(WindowTitleTest, runOnAPrivateServer)
 #include "WindowTitleTest.moc"

@@ -5,6 +5,7 @@
 #include "support/ModalDriver.h"
 #include "support/PresentationFixture.h"
 #include "support/ProgramFixture.h"
+#include "support/ScreenTestMain.h"
 #include "support/TestFiles.h"
 
 #include <QPlainTextEdit>
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(InterruptedTestOfferTest)
+QVOJ_SCREEN_TEST(InterruptedTestOfferTest)
 #include "InterruptedTestOfferTest.moc"

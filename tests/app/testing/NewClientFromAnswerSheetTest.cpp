@@ -8,6 +8,7 @@
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 #include "support/ScreenSteps.h"
+#include "support/ScreenTestMain.h"
 #include "support/ShippedBank.h"
 #include "support/TestFiles.h"
 
@@ -109,5 +110,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(NewClientFromAnswerSheetTest)
+QVOJ_SCREEN_TEST(NewClientFromAnswerSheetTest)
 #include "NewClientFromAnswerSheetTest.moc"

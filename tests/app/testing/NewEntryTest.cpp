@@ -8,6 +8,7 @@
 #include "core/testing/QuestionBankBuilder.h"
 #include "support/Accessibility.h"
 #include "support/KeyingFixture.h"
+#include "support/ScreenTestMain.h"
 
 #include <QAccessible>
 #include <QHeaderView>
@@ -299,5 +300,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(NewEntryTest)
+QVOJ_SCREEN_TEST(NewEntryTest)
 #include "NewEntryTest.moc"

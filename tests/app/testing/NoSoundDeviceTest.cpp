@@ -2,6 +2,7 @@
 // and the on-screen test runs silent with the shorter help line.
 #include "app/testing/QtSoundPlayer.h"
 #include "support/PresentationFixture.h"
+#include "support/ScreenTestMain.h"
 #include "support/SoundFiles.h"
 
 #include <QLabel>
@@ -37,5 +38,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(NoSoundDeviceTest)
+QVOJ_SCREEN_TEST(NoSoundDeviceTest)
 #include "NoSoundDeviceTest.moc"

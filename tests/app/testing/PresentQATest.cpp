@@ -9,6 +9,7 @@
 #include "support/FakeFileSystem.h"
 #include "support/ModalDriver.h"
 #include "support/PresentationFixture.h"
+#include "support/ScreenTestMain.h"
 #include "support/ScriptedDevices.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
@@ -341,5 +342,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PresentQATest)
+QVOJ_SCREEN_TEST(PresentQATest)
 #include "PresentQATest.moc"

@@ -11,6 +11,7 @@
 #include "support/Keyboard.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
+#include "support/ScreenTestMain.h"
 #include "support/ShippedBank.h"
 #include "support/TestFiles.h"
 
@@ -332,5 +333,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SelectEntryMethodTest)
+QVOJ_SCREEN_TEST(SelectEntryMethodTest)
 #include "SelectEntryMethodTest.moc"

@@ -3,6 +3,7 @@
 // question's file and then, as the client moves on, the answer's.
 #include "app/testing/QtSoundPlayer.h"
 #include "support/PresentationFixture.h"
+#include "support/ScreenTestMain.h"
 #include "support/SoundFiles.h"
 
 #include <QtTest>
@@ -99,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SoundDeviceTest)
+QVOJ_SCREEN_TEST(SoundDeviceTest)
 #include "SoundDeviceTest.moc"

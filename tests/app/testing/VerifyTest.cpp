@@ -4,6 +4,7 @@
 #include "app/testing/frmVerify.h"
 #include "support/Accessibility.h"
 #include "support/KeyingFixture.h"
+#include "support/ScreenTestMain.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -174,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(VerifyTest)
+QVOJ_SCREEN_TEST(VerifyTest)
 #include "VerifyTest.moc"

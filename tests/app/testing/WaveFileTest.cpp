@@ -1,6 +1,7 @@
 // The wave files the player takes, and those it refuses with a reason.
 #include "app/testing/WaveFile.h"
 
+#include "support/ScreenTestMain.h"
 #include "support/SoundFiles.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
@@ -114,5 +115,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WaveFileTest)
+QVOJ_SCREEN_TEST(WaveFileTest)
 #include "WaveFileTest.moc"
