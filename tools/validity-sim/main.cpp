@@ -111,6 +111,13 @@ int main(int argc, char** argv) {
                         r.meanCount[3]);
         }
 
+        const SimulationRates& c = rates[static_cast<int>(SimulatedKind::Consistent)];
+        std::printf("\nconsistent respondents marked, by general risk: low third %.1f%%, middle "
+                    "third %.1f%%, high third %.1f%%\n",
+                    percent(c.markedByRiskThird[0], c.recordsByRiskThird[0]),
+                    percent(c.markedByRiskThird[1], c.recordsByRiskThird[1]),
+                    percent(c.markedByRiskThird[2], c.recordsByRiskThird[2]));
+
         if (!hitsFile.empty()) {
             std::FILE* out = std::fopen(hitsFile.c_str(), "w");
             if (!out) {

@@ -17,7 +17,8 @@ constexpr int kGeneral = 0, kStress = kStressCoping;
 constexpr double kRiskLow = -2.5, kRiskHigh = 2.5;
 constexpr double kScaleLoading = 0.8, kScaleOwn = 0.6;
 constexpr double kStressLoading = 0.6, kStressOwn = 0.8;
-// Difficulty by the weight of the problem answer in the keys.
+// Level of a true/false item on its trait, by the weight of its problem answer in the keys:
+// the strongest admissions are the rarest.
 constexpr std::array<double, 4> kDifficultyByWeight = {0.5, 0.5, 0.5, 1.5};
 constexpr double kGradedDifficulty = 0.5;
 constexpr double kYeaNayMaxShare = 0.10;
@@ -144,8 +145,10 @@ int SimulationRng::below(int n) {
 
 namespace {
 
+// `risk` receives the general risk of a consistent respondent (0 for the other kinds).
 AnswerCodes simulate(SimulatedKind kind, const std::array<ItemModel, kItems + 1>& models,
-                     SimulationRng& rng, const SimulationModel& model) {
+                     SimulationRng& rng, const SimulationModel& model, double& risk) {
+    risk = 0;
     AnswerCodes a{};
     switch (kind) {
     case SimulatedKind::Random:
@@ -170,6 +173,7 @@ AnswerCodes simulate(SimulatedKind kind, const std::array<ItemModel, kItems + 1>
     }
 
     const Traits tr = drawTraits(rng);
+    risk = tr[kGeneral];
     for (int item = 1; item <= kItems; ++item) {
         const ItemModel& im = models[static_cast<std::size_t>(item)];
         double trait = 0;
@@ -200,7 +204,8 @@ AnswerCodes simulate(SimulatedKind kind, const std::array<ItemModel, kItems + 1>
 
 AnswerCodes SimulateRecord(SimulatedKind kind, const ScoringTables& tables, SimulationRng& rng,
                            const SimulationModel& model) {
-    return simulate(kind, itemModels(tables), rng, model);
+    double risk = 0;
+    return simulate(kind, itemModels(tables), rng, model, risk);
 }
 
 std::uint64_t SimulationStream(std::uint64_t seed, SimulatedKind kind) {
@@ -219,11 +224,16 @@ SimulationRates SimulateRates(SimulatedKind kind, int records, std::uint64_t see
     std::array<long, kResponseCheckCount + 1> sums{};
     const std::array<ItemModel, kItems + 1> models = itemModels(tables);
     for (int n = 0; n < records; ++n) {
-        const AnswerCodes a = simulate(kind, models, rng, model);
+        double risk = 0;
+        const AnswerCodes a = simulate(kind, models, rng, model, risk);
+        const int third = std::clamp(
+            static_cast<int>(3 * (risk - kRiskLow) / (kRiskHigh - kRiskLow)), 0, 2);
+        ++out.recordsByRiskThird[static_cast<std::size_t>(third)];
         const ResponseCheckResult r = CheckResponses(a, checks);
         if (r.marked != ResponseCheck::None) {
             ++out.marked;
             ++out.markedBy[static_cast<std::size_t>(r.marked)];
+            ++out.markedByRiskThird[static_cast<std::size_t>(third)];
         }
         for (int c = 1; c <= kResponseCheckCount; ++c) {
             const auto i = static_cast<std::size_t>(c);

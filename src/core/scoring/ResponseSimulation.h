@@ -12,19 +12,23 @@
 // - Consistent: a respondent who reads and means every answer, drawn from a simple latent-trait
 //   model. Each record has a general risk g, uniform on [-2.5, 2.5] so that low- and high-risk
 //   youths are equally represented, a trait per problem scale (0.8 g + 0.6 z), a stress trait
-//   (0.6 g + 0.8 z) and a guardedness (z), every z standard normal and independent. An item of
-//   a scale list gives its problem answer with probability 1 / (1 + exp(-a (trait - b))), where
-//   the difficulty b follows the item's weight in the scoring keys (1 point: 0.0, 2: 0.7,
-//   3: 1.4: the strongest admissions are the rarest); the truthfulness items follow the
-//   guardedness the same way. Frequency and numbered items are graded: the answer moves one
-//   step towards the problem end for each of three thresholds (b - 1, b, b + 1) the trait
-//   passes, each passed with the same logistic chance. Section 2 items off the lists follow
-//   the stress trait (signs of stress upward, ways of coping downward), as do items 145 and
-//   149; the program wishes of section 3 lean to Yes with the general risk. Finally each
-//   answer is, with the slip probability, replaced by another of the item's answers at random.
+//   (0.6 g + 0.8 z) and a guardedness (z), every z standard normal and independent. The
+//   truthfulness items follow the guardedness; the items of the other lists follow their
+//   scale's trait less half the guardedness (a guarded client admits less than is there).
+//   A true/false item gives its problem answer with probability 1 / (1 + exp(-a (trait - b))):
+//   the answers worth 3 points in the keys (the strongest admissions) sit at b = 1.5, every
+//   other answer at b = 0.5, and a = 4, so that answers follow the trait closely (half a unit
+//   above an item, its problem answer comes 88 % of the time). Frequency and numbered items
+//   are graded: one draw against the chances of passing three thresholds (0.5 - 1, 0.5,
+//   0.5 + 1), each passed step moving the answer towards the problem end. Section 2 items off
+//   the lists follow the stress trait (signs of stress upward, ways of coping downward), as do
+//   items 145 and 149; the program wishes of section 3 lean to Yes with the general risk.
+//   Finally each answer is, with the slip probability (3 %), replaced by another of the item's
+//   answers at random.
 //   The items are independent given the traits, so the model does not know that "I have been
-//   drunk more than ten times" implies "I have been drunk": it contradicts such pairs more
-//   often than a careful reader would, and its rates for consistent respondents err high.
+//   drunk more than ten times" implies "I have been drunk": near an item's level it answers
+//   both by chance and contradicts such pairs more often than a careful reader would, so its
+//   rates for consistent respondents err high rather than low.
 #include "core/scoring/ResponseChecks.h"
 #include "core/scoring/ScoringTables.h"
 #include "core/testing/TestSpec.h"
@@ -39,7 +43,7 @@ enum class SimulatedKind { Random = 0, YeaSaying = 1, NaySaying = 2, Consistent 
 inline constexpr int kSimulatedKinds = 4;
 
 struct SimulationModel {
-    double discrimination = 2.0; // a of the logistic
+    double discrimination = 4.0; // a of the logistic
     double slip = 0.03;          // chance that an answer is replaced by another one
     // How much a guarded respondent holds back: the problem scales are answered from their
     // trait less this much of the guardedness.
@@ -78,6 +82,10 @@ struct SimulationRates {
     // the counts beyond it).
     std::array<std::vector<int>, kResponseCheckCount + 1> countHistogram;
     std::vector<int> pairHits; // [pair index]: records that contradicted the pair
+    // Consistent respondents by their general risk, in thirds of its range (low, middle,
+    // high); the other kinds count in the middle third.
+    std::array<int, 3> recordsByRiskThird{};
+    std::array<int, 3> markedByRiskThird{};
 
     double share(int n) const { return records > 0 ? static_cast<double>(n) / records : 0.0; }
 };
