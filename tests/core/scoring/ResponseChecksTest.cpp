@@ -9,6 +9,7 @@
 #include "core/scoring/ResponseSimulation.h"
 #include "core/scoring/ScoreAndReport.h"
 #include "core/scoring/ScoringError.h"
+#include "core/shell/FileSystem.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -158,6 +159,39 @@ TEST(ResponseChecksTable, CountsContradictedPairsAndMarksByTheFirstCheckReached)
     codes[7] = codes[32] = codes[5] = codes[16] = 1;
     EXPECT_EQ(CheckResponses(codes, countOnly).marked, ResponseCheck::None);
     EXPECT_EQ(CheckResponses(codes, countOnly).count[2], 2);
+}
+
+// The shipped table cut short at any byte, or with bytes garbled, is read or refused with a
+// message that names it; nothing else happens.
+TEST(ResponseChecksTable, CutShortOrGarbledTablesAreReadOrRefusedNamingTheFile) {
+    const std::string table =
+        systemFileSystem().readAll(QVOJ_SOURCE_DIR "/data/" + std::string(kResponseChecksFile));
+    ASSERT_NO_THROW(ParseResponseChecks(table));
+    const auto readOrRefuse = [](const std::string& bytes) {
+        try {
+            const ResponseChecks checks = ParseResponseChecks(bytes);
+            for (const CheckPair& p : checks.pairs) {
+                ASSERT_TRUE(p.first >= 1 && p.first <= kItems && p.second >= 1 &&
+                            p.second <= kItems);
+                // Answer codes 1 to 4 only, at least one on each side.
+                ASSERT_TRUE(p.firstCodes != 0 && (p.firstCodes & ~0x1Eu) == 0);
+                ASSERT_TRUE(p.secondCodes != 0 && (p.secondCodes & ~0x1Eu) == 0);
+            }
+        } catch (const ScoringError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(kResponseChecksFile, 0), 0u) << e.what();
+        }
+    };
+    for (std::size_t n = 0; n < table.size(); n += 7)
+        readOrRefuse(table.substr(0, n));
+    SimulationRng rng(2026);
+    const std::string alphabet = "0123456789=,#TFYN \r\nPAIRMEND";
+    for (int round = 0; round < 300; ++round) {
+        std::string garbled = table;
+        for (int k = 0; k < 3; ++k)
+            garbled[static_cast<std::size_t>(rng.below(static_cast<int>(garbled.size())))] =
+                alphabet[static_cast<std::size_t>(rng.below(static_cast<int>(alphabet.size())))];
+        readOrRefuse(garbled);
+    }
 }
 
 // A copy of the small program folder of the report cases, with or without a checks table.
