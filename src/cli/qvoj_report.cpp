@@ -175,8 +175,7 @@ std::string scoresLine(const ScoredClient& c) {
     const ScoreResult& r = c.result;
     std::string out = "{\"client\": " + std::to_string(c.input.TestNumber) +
                       ", \"name\": " + jsonString(fromSingleByte(name)) +
-                      ", \"valid\": " + (ReportIsInvalid(r) ? "false" : "true") +
-                      ", \"scales\": [";
+                      ", \"valid\": " + (ReportIsInvalid(r) ? "false" : "true") + ", \"scales\": [";
     for (int s = 1; s <= kScaleCount; ++s) {
         if (s > 1)
             out += ", ";
@@ -193,9 +192,9 @@ std::string scoresLine(const ScoredClient& c) {
     // without it.
     if (r.Response.checked) {
         const ResponseCheck marked = r.Response.marked;
-        out += ", \"responseCheck\": {\"marked\": " +
-               (marked == ResponseCheck::None ? std::string("null")
-                                              : jsonString(ResponseCheckName(marked)));
+        out += ", \"responseCheck\": {\"marked\": " + (marked == ResponseCheck::None
+                                                           ? std::string("null")
+                                                           : jsonString(ResponseCheckName(marked)));
         for (int k = 1; k <= kResponseCheckCount; ++k)
             out += ", " + jsonString(ResponseCheckName(static_cast<ResponseCheck>(k))) + ": " +
                    std::to_string(r.Response.count[static_cast<std::size_t>(k)]);

@@ -172,8 +172,7 @@ int main(int argc, char** argv) {
         }
 
         if (pairs) {
-            std::printf("\nShare of records that contradict each pair\n%5s %-22s", "line",
-                        "pair");
+            std::printf("\nShare of records that contradict each pair\n%5s %-22s", "line", "pair");
             for (int k = 0; k < kSimulatedKinds; ++k)
                 std::printf(" %11s", kKindNames[k]);
             std::printf("\n");

@@ -191,8 +191,8 @@ private:
             else if (section == 3 && (a == "Y" || a == "N"))
                 code = a == "Y" ? 1 : 2;
             if (code < 1 || code > kMaxAnswerCode[static_cast<std::size_t>(section)])
-                bad("holds an answer item " + to_string(item) +
-                    " does not have (section " + to_string(section) + " takes " +
+                bad("holds an answer item " + to_string(item) + " does not have (section " +
+                    to_string(section) + " takes " +
                     (section == 1   ? std::string("T, F, 1 or 2")
                      : section == 3 ? std::string("Y, N, 1 or 2")
                                     : std::string("1 to 4")) +
@@ -296,9 +296,8 @@ std::string_view ResponseCheckName(ResponseCheck check) {
 int ResponseChecks::pairsFor(ResponseCheck check) const {
     if (check == ResponseCheck::Inconsistent)
         return static_cast<int>(pairs.size());
-    return static_cast<int>(std::count_if(pairs.begin(), pairs.end(), [&](const CheckPair& p) {
-        return p.direction == check;
-    }));
+    return static_cast<int>(std::count_if(
+        pairs.begin(), pairs.end(), [&](const CheckPair& p) { return p.direction == check; }));
 }
 
 ResponseChecks ParseResponseChecks(std::string_view bytes, const std::string& fileName) {

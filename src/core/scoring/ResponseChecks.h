@@ -46,10 +46,10 @@ inline constexpr std::size_t kCheckTextWidth = 80 - 7;
 inline constexpr int kCheckTextMaxLines = 24;
 
 struct CheckPair {
-    int first = 0, second = 0;                 // item numbers 1..149
-    unsigned firstCodes = 0, secondCodes = 0;  // bit c set: answer code c counts
+    int first = 0, second = 0;                             // item numbers 1..149
+    unsigned firstCodes = 0, secondCodes = 0;              // bit c set: answer code c counts
     ResponseCheck direction = ResponseCheck::Inconsistent; // or YeaSaying / NaySaying
-    int line = 0;                              // line of the file, for messages
+    int line = 0;                                          // line of the file, for messages
 };
 
 struct ResponseChecks {
@@ -65,7 +65,7 @@ struct ResponseChecks {
 };
 
 struct ResponseCheckResult {
-    bool checked = false; // the program folder holds the table
+    bool checked = false;                             // the program folder holds the table
     std::array<int, kResponseCheckCount + 1> count{}; // [check 1..3]
     // The check that marks the record, None when none does. Yea- or nay-saying comes before
     // inconsistency: such answers contradict many pairs too, and the narrower name says more.

@@ -29,9 +29,10 @@ int blockOf(int item) {
 constexpr std::array<int, kKeyBlocks + 1> kBlockFirst = {0, 1, 51, 98, 131, 141};
 
 int keyPoints(const ScoringTables& t, int item, int code) {
-    const std::string& key = t.ScoringKey[static_cast<std::size_t>(blockOf(item))]
-                                         [static_cast<std::size_t>(code)];
-    const auto p = static_cast<std::size_t>(item - kBlockFirst[static_cast<std::size_t>(blockOf(item))]);
+    const std::string& key =
+        t.ScoringKey[static_cast<std::size_t>(blockOf(item))][static_cast<std::size_t>(code)];
+    const auto p =
+        static_cast<std::size_t>(item - kBlockFirst[static_cast<std::size_t>(blockOf(item))]);
     return p < key.size() && key[p] >= '0' && key[p] <= '9' ? key[p] - '0' : 0;
 }
 
@@ -90,8 +91,9 @@ std::array<ItemModel, kItems + 1> itemModels(const ScoringTables& t) {
         int weight = 0;
         for (int c = 1; c <= top; ++c)
             weight = std::max(weight, keyPoints(t, item, c));
-        im.difficulty = top == 2 ? kDifficultyByWeight[static_cast<std::size_t>(std::min(weight, 3))]
-                                 : kGradedDifficulty;
+        im.difficulty = top == 2
+                            ? kDifficultyByWeight[static_cast<std::size_t>(std::min(weight, 3))]
+                            : kGradedDifficulty;
     }
     return m;
 }
@@ -226,8 +228,8 @@ SimulationRates SimulateRates(SimulatedKind kind, int records, std::uint64_t see
     for (int n = 0; n < records; ++n) {
         double risk = 0;
         const AnswerCodes a = simulate(kind, models, rng, model, risk);
-        const int third = std::clamp(
-            static_cast<int>(3 * (risk - kRiskLow) / (kRiskHigh - kRiskLow)), 0, 2);
+        const int third =
+            std::clamp(static_cast<int>(3 * (risk - kRiskLow) / (kRiskHigh - kRiskLow)), 0, 2);
         ++out.recordsByRiskThird[static_cast<std::size_t>(third)];
         const ResponseCheckResult r = CheckResponses(a, checks);
         if (r.marked != ResponseCheck::None) {

@@ -75,7 +75,7 @@ AnswerCodes SimulateRecord(SimulatedKind kind, const ScoringTables& tables, Simu
 
 struct SimulationRates {
     int records = 0;
-    int marked = 0;                                   // by any check
+    int marked = 0;                                      // by any check
     std::array<int, kResponseCheckCount + 1> markedBy{}; // [check]: the check that marked
     std::array<double, kResponseCheckCount + 1> meanCount{};
     // [check][count]: how many records reached exactly that count (the last entry gathers

@@ -248,8 +248,7 @@ std::array<std::string, 5> spanishTexts() {
               "siguiente lista. Resalte Sí si le interesa participar, o seguir participando, ",
               "en un programa. Resalte No si no quiere participar. Resalte la respuesta que ",
               "escoja y luego oprima «Enter».", CRLF, CRLF, kClosing}),
-        join({"Sección 4", CRLF, CRLF,
-              "Las siguientes frases describen a usted o su situación.  ",
+        join({"Sección 4", CRLF, CRLF, "Las siguientes frases describen a usted o su situación.  ",
               "Resalte la respuesta (1, 2, 3 o 4) que sea acertada para usted y luego oprima ",
               "«Enter». ", CRLF, CRLF, kClosing}),
     };

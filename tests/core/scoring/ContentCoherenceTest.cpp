@@ -622,7 +622,8 @@ TEST(ContentCoherence, ChecksTableKeepsEachItemInFewPairs) {
 // points, as the scoring rules say; the texts must say so rather than describe a pattern of
 // violence the youth has not reported.
 TEST(ContentCoherence, ViolenceTextsSayThatAnyOffenceRaisesTheScale) {
-    ClientRecord record = recordWith(withAnswers(kNonDeviantAnswers, {{28, '1'}, {146, '3'}, {61, '2'}}), 1, 1);
+    ClientRecord record =
+        recordWith(withAnswers(kNonDeviantAnswers, {{28, '1'}, {146, '3'}, {61, '2'}}), 1, 1);
     record.set(Field::AgeAtFirstConviction, "12");
     record.set(Field::Probation, "4");
     record.set(Field::ProbationRevocations, "2");
@@ -649,7 +650,8 @@ TEST(ContentCoherence, ViolenceTextsSayThatAnyOffenceRaisesTheScale) {
 // paragraph asks for the weapon to be followed up, and the statements say they are not about
 // the family although they print under DOMESTIC VIOLENCE.
 TEST(ContentCoherence, WeaponItemsAreFollowedUpAtEveryRangeAndNotReadAsFamilyViolence) {
-    const ClientRecord record = recordWith(withAnswers(kNonDeviantAnswers, {{48, '1'}, {85, '1'}}), 1, 1);
+    const ClientRecord record =
+        recordWith(withAnswers(kNonDeviantAnswers, {{48, '1'}, {85, '1'}}), 1, 1);
     const ScoreResult r = score(record);
     EXPECT_EQ(RiskRange(r.Percentile[kViolence]), 2);
     const std::string text = paragraph(kViolence, r.Percentile[kViolence]);
@@ -662,7 +664,8 @@ TEST(ContentCoherence, WeaponItemsAreFollowedUpAtEveryRangeAndNotReadAsFamilyVio
     // Every statement printed under DOMESTIC VIOLENCE that is not about the family says so.
     for (int position = 26; position <= 37; ++position) {
         const int item = tables().ReportItems[static_cast<std::size_t>(position)];
-        const bool family = std::set<int>{4, 10, 15, 20, 27, 35, 40, 47, 60, 68, 77, 87}.count(item);
+        const bool family =
+            std::set<int>{4, 10, 15, 20, 27, 35, 40, 47, 60, 68, 77, 87}.count(item);
         EXPECT_EQ(shippedData().texts.ItemStatement[position].starts_with("Any setting:"), !family)
             << "item " << item;
     }
@@ -675,8 +678,7 @@ TEST(ContentCoherence, DrugUseItemsAskAboutGettingHighNotMedicine) {
     const QuestionTable english = bank.readTable("English");
     const QuestionTable spanish = bank.readTable("Spanish");
     for (int item : {9, 25, 30, 39, 67, 74, 84, 93, 129, 142, 143}) {
-        EXPECT_NE(english.field(item - 1, "TestQuestion").find("high"), std::string::npos)
-            << item;
+        EXPECT_NE(english.field(item - 1, "TestQuestion").find("high"), std::string::npos) << item;
         EXPECT_NE(fromSingleByte(spanish.field(item - 1, "TestQuestion")).find("drog"),
                   std::string::npos)
             << item;
@@ -750,8 +752,8 @@ TEST(ContentCoherence, AlcoholOnlyYouthStaysLowOnDrugs) {
 // contradicts "I keep my hands to myself" and is printed for staff in the multiple-choice
 // section.
 TEST(ContentCoherence, HittingOutWhenAngryIsScoredByTheViolenceItemsThatSayIt) {
-    const std::string says =
-        withAnswers(kNonDeviantAnswers, {{148, '1'}, {1, '2'}, {81, '2'}, {61, '2'}, {28, '1'}, {72, '1'}});
+    const std::string says = withAnswers(
+        kNonDeviantAnswers, {{148, '1'}, {1, '2'}, {81, '2'}, {61, '2'}, {28, '1'}, {72, '1'}});
     const ScoreResult r = score(recordWith(says, 1, 1));
     EXPECT_FALSE(ReportIsInvalid(r));
     EXPECT_GE(RiskRange(r.Percentile[kViolence]), 2);

@@ -237,14 +237,17 @@ TEST_F(ReportCli, ResponseChecksEndEachScoreLineAndSpreadsheetRow) {
         EXPECT_EQ(is.substr(0, was.size() - 1), was.substr(0, was.size() - 1)) << client;
         EXPECT_EQ(is.substr(was.size() - 1, 20), ", \"responseCheck\": {") << client;
     }
-    EXPECT_TRUE(line(after.out, 2).ends_with(
-        "}], \"responseCheck\": {\"marked\": \"INCONSISTENT\", \"INCONSISTENT\": 2, "
-        "\"YEA-SAYING\": 1, \"NAY-SAYING\": 0}}"))
+    EXPECT_TRUE(
+        line(after.out, 2)
+            .ends_with("}], \"responseCheck\": {\"marked\": \"INCONSISTENT\", \"INCONSISTENT\": 2, "
+                       "\"YEA-SAYING\": 1, \"NAY-SAYING\": 0}}"))
         << line(after.out, 2);
     EXPECT_NE(line(after.out, 2).find("\"valid\": false"), std::string::npos);
-    EXPECT_TRUE(line(after.out, 1).ends_with(
-        "}], \"responseCheck\": {\"marked\": null, \"INCONSISTENT\": 0, \"YEA-SAYING\": 0, "
-        "\"NAY-SAYING\": 0}}"))
+    EXPECT_TRUE(
+        line(after.out, 1)
+            .ends_with(
+                "}], \"responseCheck\": {\"marked\": null, \"INCONSISTENT\": 0, \"YEA-SAYING\": 0, "
+                "\"NAY-SAYING\": 0}}"))
         << line(after.out, 1);
 
     const ToolRun csv = run(args + "--all --csv");

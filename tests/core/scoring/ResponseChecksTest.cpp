@@ -43,8 +43,7 @@ TEST(ResponseChecksTable, RefusesWhatItCannotUseNamingTheLine) {
         {"PAIR 13=F\r\n", "QVORV.TXT, line 1: a PAIR line holds two answers, such as \"PAIR 13=F "
                           "97=T\""},
         {"PAIR 0=T 97=T\r\n", "QVORV.TXT, line 1: \"0=T\" does not name an item from 1 to 149"},
-        {"PAIR 13=F 150=1\r\n",
-         "QVORV.TXT, line 1: \"150=1\" does not name an item from 1 to 149"},
+        {"PAIR 13=F 150=1\r\n", "QVORV.TXT, line 1: \"150=1\" does not name an item from 1 to 149"},
         {"PAIR 13 97=T\r\n", "QVORV.TXT, line 1: \"13\" is no answer; write the item, \"=\" and "
                              "its answers, such as 13=F or 119=3,4"},
         {"PAIR 13=3 97=T\r\n", "QVORV.TXT, line 1: \"13=3\" holds an answer item 13 does not "
@@ -91,16 +90,15 @@ TEST(ResponseChecksTable, RefusesWhatItCannotUseNamingTheLine) {
 // Two agreeing answers lean to yea-saying, two denying ones to nay-saying, and whatever else
 // contradicts counts only as inconsistent.
 TEST(ResponseChecksTable, APairLeansOnlyWhenBothAnswersAgreeOrBothDeny) {
-    const ResponseChecks checks =
-        ParseResponseChecks("PAIR 7=T 32=T   # opposite statements\n"
-                            "PAIR 7=F 32=F\n"
-                            "PAIR 100=4 101=4\n"
-                            "PAIR 100=1 101=1\n"
-                            "PAIR 131=Y 22=1\n"
-                            "PAIR 13=F 97=T\n"
-                            "PAIR 141=4 58=T\n"
-                            "PAIR 100=2,3 101=4\n"
-                            "PAIR 7=T,F 133=Y\n");
+    const ResponseChecks checks = ParseResponseChecks("PAIR 7=T 32=T   # opposite statements\n"
+                                                      "PAIR 7=F 32=F\n"
+                                                      "PAIR 100=4 101=4\n"
+                                                      "PAIR 100=1 101=1\n"
+                                                      "PAIR 131=Y 22=1\n"
+                                                      "PAIR 13=F 97=T\n"
+                                                      "PAIR 141=4 58=T\n"
+                                                      "PAIR 100=2,3 101=4\n"
+                                                      "PAIR 7=T,F 133=Y\n");
     const ResponseCheck kY = ResponseCheck::YeaSaying, kN = ResponseCheck::NaySaying,
                         kI = ResponseCheck::Inconsistent;
     const std::vector<ResponseCheck> expected = {kY, kN, kY, kN, kY, kI, kI, kI, kI};
@@ -256,8 +254,9 @@ TEST_F(MarkedReport, AnUnreadableOrMalformedTableStopsTheRunNamingIt) {
         ScoreAndReport(state);
         ADD_FAILURE() << "the run went on";
     } catch (const ScoringError& e) {
-        EXPECT_STREQ(e.what(),
-                     "QVORV.TXT, line 1: a PAIR line holds two answers, such as \"PAIR 13=F 97=T\"");
+        EXPECT_STREQ(
+            e.what(),
+            "QVORV.TXT, line 1: a PAIR line holds two answers, such as \"PAIR 13=F 97=T\"");
     }
     EXPECT_EQ(dir.read("REPORT.PRN"), "old report");
 }

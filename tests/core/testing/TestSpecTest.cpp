@@ -144,10 +144,11 @@ TEST(InstructionTexts, SpanishPiecesAreSingleBytesWithTheirBlanks) {
         contains(t[0], "\r\n   No mienta ni d\xE9 informaci\xF3n falsa.  La  deshonestidad"));
     EXPECT_TRUE(contains(t[0], "mide qu\xE9 tanta sinceridad y cooperaci\xF3n  muestra usted."));
     // Medicine taken as prescribed is not a drug on this test.
-    EXPECT_TRUE(contains(t[0], "hero\xEDna y pastillas o medicinas que se usan para drogarse; una "
-                               "medicina que usted toma como se la recet\xF3 el m\xE9"
-                               "dico no "
-                               "cuenta como droga. \r\n   Las frases aparecer\xE1n en la pantalla"));
+    EXPECT_TRUE(contains(t[0],
+                         "hero\xEDna y pastillas o medicinas que se usan para drogarse; una "
+                         "medicina que usted toma como se la recet\xF3 el m\xE9"
+                         "dico no "
+                         "cuenta como droga. \r\n   Las frases aparecer\xE1n en la pantalla"));
     EXPECT_TRUE(contains(t[0], "flecha Hacia Abajo para resaltar la respuesta que escogi\xF3 y "
                                "luego oprima la tecla " +
                                    enter));
@@ -180,8 +181,8 @@ TEST(InstructionTexts, SpanishPiecesAreSingleBytesWithTheirBlanks) {
         // Plain words a Latin-American teenager reads one way: "declaraci\xF3n" is a statement
         // to the police or a court, "ilumine" a calque, "usted mismo" masculine only, and
         // sedatives, barbiturates and amphetamines are also prescribed medicines.
-        for (const char* word : {"declaraci", "lumin", "mismo", "sincero", "sedantes",
-                                 "barbit", "anfetaminas"})
+        for (const char* word :
+             {"declaraci", "lumin", "mismo", "sincero", "sedantes", "barbit", "anfetaminas"})
             EXPECT_FALSE(contains(text, word)) << word;
     }
 }
