@@ -30,8 +30,9 @@ Scores QVO-J clients and writes their reports, or their scores, without a displa
   --client N         score client N (its number in the client list, 1 to 51)
   --all              score every client of the data location, in order
   --program-dir DIR  the folder of the scoring tables and report texts (QVOJB.TXT,
-                     QVORPT2.TXT, the six paragraph files, INVAL.TXT); default: the
-                     folder of this program
+                     QVORPT2.TXT, the six paragraph files, INVAL.TXT, and the
+                     optional FOOTER.TXT and QVORV.TXT); default: the folder of
+                     this program
   --summary          add the one-page summary after each full report
   --output FILE      where to write; "-" for standard output. Default: REPORT.PRN in
                      the program folder, as the program does (standard output with
@@ -49,12 +50,20 @@ Scores QVO-J clients and writes their reports, or their scores, without a displa
                       "OmittedCount": 0, "DeviantCount": 0, "Percentile": 0,
                       "RiskRange": "LOW", "CourtFloorFlag": 0}, ...]}
                      with the six scales in scale order; RiskRange is LOW, MEDIUM,
-                     PROBLEM or MAXIMUM; names are UTF-8
+                     PROBLEM or MAXIMUM; names are UTF-8. When the program folder
+                     holds the response checks (QVORV.TXT), each object ends with
+                      "responseCheck": {"marked": null|"INCONSISTENT"|"YEA-SAYING"|
+                      "NAY-SAYING", "INCONSISTENT": n, "YEA-SAYING": n,
+                      "NAY-SAYING": n}
+                     (the pairs contradicted for each check), and "valid" is false
+                     also when a check marked the answers
   --csv              instead of the report, the scores for a spreadsheet: a header
                      row, then one row per client (number, ID, test date, sex,
                      ethnicity, education, age, the ten court counts, valid, and
-                     each scale's raw score, percentile and range); UTF-8 with a
-                     byte order mark, CR LF line ends, standard output by default
+                     each scale's raw score, percentile and range; with the
+                     response checks, then the check that marked the answers and
+                     the pairs contradicted for each check); UTF-8 with a byte
+                     order mark, CR LF line ends, standard output by default
   --with-names       with --csv: add the clients' names (a deleted name stays empty)
   --help             show this text
   --version          show the version
@@ -166,7 +175,7 @@ std::string scoresLine(const ScoredClient& c) {
     const ScoreResult& r = c.result;
     std::string out = "{\"client\": " + std::to_string(c.input.TestNumber) +
                       ", \"name\": " + jsonString(fromSingleByte(name)) +
-                      ", \"valid\": " + (r.InvalidTest ? "false" : "true") + ", \"scales\": [";
+                      ", \"valid\": " + (ReportIsInvalid(r) ? "false" : "true") + ", \"scales\": [";
     for (int s = 1; s <= kScaleCount; ++s) {
         if (s > 1)
             out += ", ";
@@ -178,7 +187,20 @@ std::string scoresLine(const ScoredClient& c) {
                kRiskRangeNames[RiskRange(r.Percentile[s])] +
                "\", \"CourtFloorFlag\": " + std::to_string(r.CourtFloorFlag[s]) + "}";
     }
-    return out + "]}\n";
+    out += "]";
+    // Only with the checks table in the program folder, so that the lines stay as they were
+    // without it.
+    if (r.Response.checked) {
+        const ResponseCheck marked = r.Response.marked;
+        out += ", \"responseCheck\": {\"marked\": " + (marked == ResponseCheck::None
+                                                           ? std::string("null")
+                                                           : jsonString(ResponseCheckName(marked)));
+        for (int k = 1; k <= kResponseCheckCount; ++k)
+            out += ", " + jsonString(ResponseCheckName(static_cast<ResponseCheck>(k))) + ": " +
+                   std::to_string(r.Response.count[static_cast<std::size_t>(k)]);
+        out += "}";
+    }
+    return out + "}\n";
 }
 
 // The reports, the score lines or the spreadsheet of `clients`.

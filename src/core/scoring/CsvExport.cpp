@@ -91,6 +91,12 @@ std::string ScoresCsvHeader(const CsvOptions& options) {
     for (int s = 1; s <= kScaleCount; ++s)
         for (const char* measure : {" raw", " percentile", " range"})
             cells.push_back(std::string(kScales[s].name) + measure);
+    if (options.responseChecks) {
+        cells.emplace_back("Response check");
+        for (int k = 1; k <= kResponseCheckCount; ++k)
+            cells.push_back(std::string(ResponseCheckName(static_cast<ResponseCheck>(k))) +
+                            " pairs");
+    }
     return joinRow(cells);
 }
 
@@ -109,17 +115,24 @@ std::string ScoresCsvRow(const ScoredClient& client, bool nameDeleted, const Csv
         cells.push_back(trimBlanks(in.CourtText[static_cast<std::size_t>(c)]) == "N/A"
                             ? std::string()
                             : std::to_string(in.Court[static_cast<std::size_t>(c)]));
-    cells.emplace_back(r.InvalidTest ? "no" : "yes");
+    cells.emplace_back(ReportIsInvalid(r) ? "no" : "yes");
     for (int s = 1; s <= kScaleCount; ++s) {
         cells.push_back(std::to_string(r.RawScore[s]));
         cells.push_back(std::to_string(r.Percentile[s]));
         cells.emplace_back(kRangeNames[static_cast<std::size_t>(RiskRange(r.Percentile[s]))]);
     }
+    if (options.responseChecks) {
+        cells.emplace_back(ResponseCheckName(r.Response.marked));
+        for (int k = 1; k <= kResponseCheckCount; ++k)
+            cells.push_back(std::to_string(r.Response.count[static_cast<std::size_t>(k)]));
+    }
     return joinRow(cells);
 }
 
 std::string ScoresCsv(const ProgramState& state, const std::vector<int>& slots,
-                      const ScoringTables& tables, const CsvOptions& options) {
+                      const ScoringTables& tables, const CsvOptions& given) {
+    CsvOptions options = given;
+    options.responseChecks = tables.responseChecks.has_value();
     std::string out = std::string(kUtf8ByteOrderMark) + ScoresCsvHeader(options);
     for (const int slot : slots) {
         const bool nameDeleted =

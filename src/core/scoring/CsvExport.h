@@ -1,9 +1,10 @@
 #pragma once
 // Scores as comma-separated values for spreadsheets: a header row, then one row per client
-// with its identification, demographics, court counts, validity and, for each scale, the raw
-// score, percentile and risk range. Text is UTF-8, fields are quoted as RFC 4180 asks, lines
-// end in CR LF, and the file starts with a UTF-8 byte order mark, by which spreadsheets tell
-// the encoding of a name such as "Muñoz".
+// with its identification, demographics, court counts, validity ("no" when the report takes its
+// invalid form) and, for each scale, the raw score, percentile and risk range; with the response
+// checks, also the check that marked the answers and the count of each check. Text is UTF-8,
+// fields are quoted as RFC 4180 asks, lines end in CR LF, and the file starts with a UTF-8 byte
+// order mark, by which spreadsheets tell the encoding of a name such as "Muñoz".
 //
 // Names leave the disk only when asked for, and never once deleted: a client whose name was
 // deleted has an empty name cell.
@@ -17,6 +18,10 @@ namespace qvoj {
 
 struct CsvOptions {
     bool withNames = false;
+    // Adds, after the scales, the response check that marked the answers (empty when none did)
+    // and the pairs contradicted for each check. ScoresCsv sets it when the tables hold the
+    // checks (QVORV.TXT), so that a spreadsheet made without them keeps its columns.
+    bool responseChecks = false;
 };
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";

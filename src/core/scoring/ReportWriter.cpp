@@ -202,6 +202,7 @@ private:
                                        const std::string& key) const;
     void invalidScaleText(int kind);
     void invalidTestText();
+    void responseCheckText();
     // The closing empty line of a section, when the page still has room for it.
     void emptyLineIfRoom() {
         if (ReportLine < kPageLines) {
@@ -243,8 +244,13 @@ std::string Report::write(const ReportOptions& options) {
     ++ReportLine;
     reportHeader(1);
 
-    if (r_.Percentile[kTruthfulness] >= 95) {
-        invalidTestText();
+    if (ReportIsInvalid(r_)) {
+        // Too many True answers (or omitted truthfulness items) is the older rule, with its own
+        // text; otherwise a response-validity check marked the answers.
+        if (r_.Percentile[kTruthfulness] >= 95)
+            invalidTestText();
+        else
+            responseCheckText();
         endLine();
         endLine();
         ReportLine += 2;
@@ -624,7 +630,7 @@ void Report::recommendations() {
     indent(7, "RECOMMENDATIONS:_______________________________________________________");
     endLine();
     ++ReportLine;
-    const int rows = r_.Percentile[kTruthfulness] >= 95 ? 1 : 2;
+    const int rows = ReportIsInvalid(r_) ? 1 : 2;
     for (int i = 0; i < rows; ++i) {
         endLine();
         indent(7, std::string(71, '_'));
@@ -730,6 +736,28 @@ void Report::invalidTestText() {
             throw ScoringError(std::string(kInvalidTestFile) + ": the text has no END line");
         if (line == kParagraphEnd)
             break;
+        indent(7, line);
+        endLine();
+        ++ReportLine;
+    }
+}
+
+// The check that marked the answers, its count, and its text from the checks table.
+void Report::responseCheckText() {
+    const ResponseCheck check = r_.Response.marked;
+    const auto i = static_cast<std::size_t>(check);
+    if (!data_.tables.responseChecks)
+        throw ScoringError(std::string("The answers were marked by a response check, but ") +
+                           kResponseChecksFile + " was not read for the report");
+    const ResponseChecks& checks = *data_.tables.responseChecks;
+    indent(7, "RESPONSE CHECK " + std::string(ResponseCheckName(check)) + ": " +
+                  std::to_string(r_.Response.count[i]) + " of " +
+                  std::to_string(checks.pairsFor(check)) + " pairs; a test is marked from " +
+                  std::to_string(checks.markFrom[i]));
+    endLine();
+    endLine();
+    ReportLine += 2;
+    for (const std::string& line : checks.text[i]) {
         indent(7, line);
         endLine();
         ++ReportLine;

@@ -15,12 +15,15 @@ namespace qvoj {
 
 // The two footer lines of the first page: the organisation that issues the test, and a
 // short notice on the software. They stand at columns 9 and 22 and end within column 80.
-// When the program folder holds FOOTER.TXT, its first line (at most kFooterLine2Room
-// characters) is printed in place of the second line: the shipped content uses it to say
-// that its norms are illustrative, while a program folder without it keeps this wording.
+// The norms that come with the program are illustrative, and the second line says so
+// unless the program folder holds FOOTER.TXT: its first line (at most kFooterLine2Room
+// characters) is printed in its place, which is how an organisation that has replaced the
+// norms with standardised ones changes the notice. A missing FOOTER.TXT therefore never
+// drops the caveat.
 inline constexpr std::string_view kFooterLine1 =
     "QVO-Juvenile self-report test, issued by Quovara Assessments";
-inline constexpr std::string_view kFooterLine2 = "Scored and reported by the QVO-J program";
+inline constexpr std::string_view kFooterLine2 =
+    "QVO-J program. Norms are illustrative, not standardized.";
 inline constexpr std::size_t kFooterLine2Room = 80 - 21;
 
 struct ReportOptions {

@@ -17,11 +17,6 @@ namespace {
 // Key blocks: the first item of each block (block 1 = items 1..50, ..., block 5 = 141..149).
 constexpr std::array<int, kKeyBlocks + 2> kBlockFirstItem = {0, 1, 51, 98, 131, 141, 150};
 
-// STRESS COPING compares two sets of 15 section-2 items.
-constexpr std::array<int, 15> kStressSetA = {98,  100, 102, 106, 108, 110, 111, 114,
-                                             117, 119, 120, 121, 122, 126, 127};
-constexpr std::array<int, 15> kStressSetB = {99,  101, 103, 104, 105, 107, 109, 112,
-                                             113, 115, 116, 118, 123, 124, 125};
 constexpr int kStressFirstItem = 98, kStressLastItem = 127;
 constexpr int kStressUnansweredA = 1, kStressUnansweredB = 4;
 constexpr int kStressScale = 60;
@@ -378,7 +373,14 @@ ScoreResult ScoreClient(const ScoringInput& in, const ScoringTables& t) {
     ScoreResult r;
     ComputeRawScores(in, t, r);
     ComputePercentiles(in, t, r);
+    if (t.responseChecks)
+        r.Response = CheckResponses(in.AnswerCode, *t.responseChecks);
     return r;
+}
+
+bool ReportIsInvalid(const ScoreResult& r) {
+    return r.Percentile[kTruthfulness] >= kInvalidPercentile ||
+           r.Response.marked != ResponseCheck::None;
 }
 
 } // namespace qvoj

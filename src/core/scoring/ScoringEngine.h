@@ -20,6 +20,13 @@ inline constexpr int kCourtAgeAtFirstConviction = 1, kCourtProbation = 2,
                      kCourtConfinement = 6, kCourtDVArrests = 7, kCourtAlcoholArrests = 8,
                      kCourtDrugArrests = 9, kCourtAssaults = 10;
 
+// STRESS COPING compares two sets of 15 section-2 items: ways of coping (A) and signs of
+// stress (B).
+inline constexpr std::array<int, 15> kStressSetA = {98,  100, 102, 106, 108, 110, 111, 114,
+                                                    117, 119, 120, 121, 122, 126, 127};
+inline constexpr std::array<int, 15> kStressSetB = {99,  101, 103, 104, 105, 107, 109, 112,
+                                                    113, 115, 116, 118, 123, 124, 125};
+
 // What a run takes from the client record: the scoring inputs and the fields the report
 // prints. The record itself is never changed.
 struct ScoringInput {
@@ -52,6 +59,9 @@ struct ScoreResult {
     std::array<int, kItems + 1> ItemPoints{};
     // The TRUTHFULNESS percentile reached 95: the report takes its one-page invalid form.
     bool InvalidTest = false;
+    // The response-validity checks, when the tables hold them. A marked record takes the same
+    // one-page form; its scores are kept as computed.
+    ResponseCheckResult Response;
     // Cases the tables are not expected to produce, decided by this program; each entry says
     // which one was met (empty for well-formed tables and answers).
     std::vector<std::string> ambiguous;
@@ -62,6 +72,10 @@ void ComputePercentiles(const ScoringInput& in, const ScoringTables& t, ScoreRes
 
 // Both steps on cleared arrays.
 ScoreResult ScoreClient(const ScoringInput& in, const ScoringTables& t);
+
+// The report takes its one-page invalid form: TRUTHFULNESS at 95 or more, or the answers
+// marked by a response-validity check.
+bool ReportIsInvalid(const ScoreResult& r);
 
 // Risk range 1 (low) .. 4 (maximum) of a percentile 0..99.
 int RiskRange(int percentile);

@@ -217,6 +217,7 @@ ScoringData LoadScoringTables(const ProgramPaths& paths, const FileSystem& files
     ScoringData d;
     d.tables = ParseScoringTables(
         ReadProgramText(files, paths.programFile(kScoringTablesFile), kScoringTablesFile));
+    d.tables.responseChecks = LoadResponseChecks(paths, files);
     d.texts = ParseReportTexts(
         ReadProgramText(files, paths.programFile(kReportTextsFile), kReportTextsFile));
     for (int s = 1; s <= kScaleCount; ++s)

@@ -3,10 +3,12 @@
 // program folder at the start of every scoring run, so an edited table takes effect at the
 // next report. Arrays are indexed as the tables are numbered: scale 1..6, item 1..149,
 // position 1..n; index 0 is unused.
+#include "core/scoring/ResponseChecks.h"
 #include "core/shell/FileSystem.h"
 #include "core/shell/ProgramPaths.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +72,9 @@ struct ScoringTables {
     std::array<int, kFloorItemCount + 1> FloorItems{};
     // [scale 2..6][band 1..9]
     std::array<std::array<int, kTruthBands + 1>, kScaleCount + 1> TruthCorrection{};
+    // The response-validity checks (QVORV.TXT), when the program folder holds them; not part
+    // of QVOJB.TXT.
+    std::optional<ResponseChecks> responseChecks;
 };
 
 inline constexpr int kItemStatementCount = 54; // 44 significant items, 10 treatment needs
@@ -110,8 +115,8 @@ ScoringTables ParseScoringTables(std::string_view bytes,
 ReportTexts ParseReportTexts(std::string_view bytes,
                              const std::string& fileName = kReportTextsFile);
 
-// Reads both files from the program folder. Throws ScoringError (a missing or unreadable file
-// included).
+// Reads both files from the program folder, and the response-validity checks when the folder
+// holds them. Throws ScoringError (a missing or unreadable file included).
 ScoringData LoadScoringTables(const ProgramPaths& paths, const FileSystem& files);
 
 // A text file of the program folder, whole; ScoringError when it cannot be read.

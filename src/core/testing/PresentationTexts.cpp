@@ -37,10 +37,10 @@ const PresentationTexts& spanish() {
     static const PresentationTexts texts = singleByte({
         "Presentación de preguntas",
         "Oprima la tecla «Enter» para seguir.",
-        "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. "
+        "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para resaltar su respuesta. "
         "Luego oprima la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior.",
-        "Ilumine la respuesta que usted escoja y luego oprima la tecla «Enter».",
-        "Ilumine la respuesta que usted escoja y luego oprima la tecla «Enter».",
+        "Resalte la respuesta que usted escoja y luego oprima la tecla «Enter».",
+        "Resalte la respuesta que usted escoja y luego oprima la tecla «Enter».",
         "Nota de Presentación",
         "Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para seguir.",
         "Usted ha terminado la prueba. Se le agradece su participación.\n\nOprima la tecla "

@@ -5,6 +5,7 @@
 #include "core/clients/ClientFile.h"
 #include "core/clients/ClientRecord.h"
 #include "core/scoring/ReportWriter.h"
+#include "core/scoring/ResponseSimulation.h"
 #include "core/scoring/ScoringEngine.h"
 #include "core/scoring/ScoringTables.h"
 #include "core/shell/FileSystem.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -88,6 +90,16 @@ std::string oppositeAnswers() {
             break;
         }
     }
+    return answers;
+}
+
+// A youth with every problem who answers candidly: the opposite answers everywhere but on the
+// truthfulness items, answered as the built-in record (no virtue claimed, every fault admitted).
+std::string candidHighRiskAnswers() {
+    std::string answers = oppositeAnswers();
+    for (int item : tables().ScaleItems[kTruthfulness])
+        answers[static_cast<std::size_t>(item - 1)] =
+            kNonDeviantAnswers[static_cast<std::size_t>(item - 1)];
     return answers;
 }
 
@@ -389,7 +401,8 @@ TEST(ContentCoherence, BuiltInNonDeviantRecordIsValidAndLowOnEveryScale) {
     for (const auto& [gender, race] : kNormCases) {
         SCOPED_TRACE("gender " + std::to_string(gender) + " race " + std::to_string(race));
         const ScoreResult r = score(recordWith(kNonDeviantAnswers, gender, race));
-        EXPECT_FALSE(r.InvalidTest);
+        EXPECT_FALSE(ReportIsInvalid(r));
+        EXPECT_EQ(r.Response.count, (std::array<int, 4>{}));
         EXPECT_TRUE(r.ambiguous.empty());
         for (int scale = kTruthfulness; scale <= kViolence; ++scale)
             EXPECT_EQ(r.RawScore[scale], 0) << "scale " << scale << " earned points";
@@ -398,13 +411,15 @@ TEST(ContentCoherence, BuiltInNonDeviantRecordIsValidAndLowOnEveryScale) {
     }
 }
 
-TEST(ContentCoherence, OppositeRecordWithCourtHistoryIsValidAndHighOnProblemScales) {
+TEST(ContentCoherence, CandidHighRiskRecordWithCourtHistoryIsValidAndHighOnProblemScales) {
     for (const auto& [gender, race] : kNormCases) {
         SCOPED_TRACE("gender " + std::to_string(gender) + " race " + std::to_string(race));
-        ClientRecord record = recordWith(oppositeAnswers(), gender, race);
+        ClientRecord record = recordWith(candidHighRiskAnswers(), gender, race);
         setCourt(record);
         const ScoreResult r = score(record);
-        EXPECT_FALSE(r.InvalidTest);
+        EXPECT_FALSE(ReportIsInvalid(r));
+        EXPECT_EQ(r.Response.count, (std::array<int, 4>{})) << "a candid record contradicts "
+                                                               "no pair of the checks";
         EXPECT_LT(r.Percentile[kTruthfulness], 95);
         EXPECT_TRUE(r.ambiguous.empty());
         for (int scale : {kAlcohol, kControl, kDrugs, kViolence, kStressCoping})
@@ -412,8 +427,8 @@ TEST(ContentCoherence, OppositeRecordWithCourtHistoryIsValidAndHighOnProblemScal
     }
 }
 
-TEST(ContentCoherence, ReportOfTheOppositeRecordListsEverySignificantStatement) {
-    ClientRecord record = recordWith(oppositeAnswers(), 1, 1);
+TEST(ContentCoherence, ReportOfTheCandidHighRiskRecordListsEverySignificantStatement) {
+    ClientRecord record = recordWith(candidHighRiskAnswers(), 1, 1);
     setCourt(record);
     const ScoringInput in = PrepareClientForScoring(record, 1);
     const ScoreResult r = ScoreClient(in, tables());
@@ -484,6 +499,268 @@ TEST(ContentCoherence, WeekendDrinkerScoresMediumOnAlcoholOnly) {
     EXPECT_EQ(RiskRange(r.Percentile[kAlcohol]), 2);
     for (int scale : {kTruthfulness, kControl, kDrugs, kViolence, kStressCoping})
         EXPECT_EQ(RiskRange(r.Percentile[scale]), 1) << "scale " << scale;
+}
+
+// ---------------------------------------------------------------------------------------
+// Response-validity checks and the answer patterns that used to give a false report
+
+ClientRecord recordWithCodes(const AnswerCodes& codes) {
+    std::string answers(kItems, '0');
+    for (int item = 1; item <= kItems; ++item)
+        answers[static_cast<std::size_t>(item - 1)] =
+            static_cast<char>('0' + codes[static_cast<std::size_t>(item)]);
+    return recordWith(answers, 1, 1);
+}
+
+std::string reportOf(const ClientRecord& record) {
+    const ScoringInput in = PrepareClientForScoring(record, 1);
+    return ComposeReport(shippedData(), in, ScoreClient(in, tables()), ReportOptions{},
+                         systemFileSystem());
+}
+
+// The paragraph a scale's percentile takes, as one line of text.
+std::string paragraph(int scale, int percentile) {
+    const std::string file = systemFileSystem().readAll(shippedData().paragraphPaths[scale]);
+    const int range = RiskRange(percentile);
+    const std::string key = range == 2   ? (percentile < 56 ? "MEDIUM-LOW" : "MEDIUM-HIGH")
+                            : range == 4 ? (percentile < 95 ? "MAXIMUM-LOW" : "MAXIMUM-HIGH")
+                                         : shippedData().texts.RangeName[range];
+    const std::size_t start = file.find("\r\n" + key + "\r\n") + key.size() + 4;
+    std::string text = file.substr(start, file.find("\r\nEND\r\n", start) - start);
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
+        text.replace(at, 2, " ");
+    return text;
+}
+
+std::string withAnswers(std::string_view given, const std::map<int, char>& changes) {
+    std::string answers(given);
+    for (const auto& [item, code] : changes)
+        answers[static_cast<std::size_t>(item - 1)] = code;
+    return answers;
+}
+
+// Answered at random, the test used to read as a guarded youth at maximum risk (all 300 records
+// of a trial valid, 290 with the four problem scales at 70 or more). Now nine in ten are marked
+// and their report is the one-page form that says why.
+TEST(ContentCoherence, RandomAnswersAreMarkedRatherThanReadAsRisk) {
+    SimulationRng rng(300);
+    int marked = 0;
+    for (int n = 0; n < 300; ++n) {
+        const ClientRecord record =
+            recordWithCodes(SimulateRecord(SimulatedKind::Random, tables(), rng));
+        const ScoreResult r = score(record);
+        if (!ReportIsInvalid(r))
+            continue;
+        ++marked;
+        if (r.Response.marked == ResponseCheck::Inconsistent && marked == 1) {
+            const std::string report = reportOf(record);
+            EXPECT_EQ(report.find('\f'), std::string::npos);
+            EXPECT_NE(report.find("RESPONSE CHECK INCONSISTENT: "), std::string::npos);
+            EXPECT_NE(report.find("The answers are too inconsistent to"), std::string::npos);
+            EXPECT_EQ(report.find("RISK PERCENTILE"), std::string::npos);
+        }
+    }
+    EXPECT_GE(marked, 270);
+}
+
+// Agreeing with everything, nearly everything, or denying everything: marked, whatever the
+// truthfulness rule makes of it.
+TEST(ContentCoherence, YeaAndNaySayingPatternsAreMarked) {
+    const std::string allTrue(kItems, '1');
+    const ScoreResult everything = score(recordWith(allTrue, 1, 1));
+    EXPECT_TRUE(everything.InvalidTest) << "97 True answers: the truthfulness rule";
+    EXPECT_EQ(everything.Response.marked, ResponseCheck::YeaSaying);
+
+    std::string firstTrue(kNonDeviantAnswers);
+    std::fill_n(firstTrue.begin(), 92, '1');
+    std::fill_n(firstTrue.begin() + 92, kSectionEnd[1] - 92, '2');
+    const ScoreResult first92 = score(recordWith(firstTrue, 1, 1));
+    EXPECT_FALSE(first92.InvalidTest) << "92 True answers pass the truthfulness rule";
+    EXPECT_EQ(first92.Response.marked, ResponseCheck::YeaSaying);
+
+    // 92 True with five False placed at random: marked in 32 of 50 before (by the inaccurate
+    // mark, with a valid report); every one now takes the invalid form.
+    SimulationRng rng(92);
+    for (int n = 0; n < 50; ++n) {
+        std::string answers(kNonDeviantAnswers);
+        std::fill_n(answers.begin(), kSectionEnd[1], '1');
+        for (int placed = 0; placed < 5;) {
+            char& c = answers[static_cast<std::size_t>(rng.below(kSectionEnd[1]))];
+            placed += c == '1';
+            c = '2';
+        }
+        EXPECT_TRUE(ReportIsInvalid(score(recordWith(answers, 1, 1)))) << answers;
+    }
+
+    // False, Rare or Never and No to everything, the best answer of section 4.
+    std::string allDenied(kItems, '4');
+    for (int item = 1; item <= kItems; ++item)
+        if (sectionOf(item) != 4)
+            allDenied[static_cast<std::size_t>(item - 1)] =
+                static_cast<char>('0' + DenyingCode(item));
+    EXPECT_EQ(score(recordWith(allDenied, 1, 1)).Response.marked, ResponseCheck::NaySaying);
+
+    // The exact opposite of the built-in record claims every virtue and denies every fault
+    // while admitting every problem: no youth can mean all of it.
+    EXPECT_EQ(score(recordWith(oppositeAnswers(), 1, 1)).Response.marked,
+              ResponseCheck::Inconsistent);
+}
+
+TEST(ContentCoherence, ChecksTableKeepsEachItemInFewPairs) {
+    ASSERT_TRUE(tables().responseChecks);
+    std::map<int, int> pairsOf;
+    for (const CheckPair& p : tables().responseChecks->pairs) {
+        ++pairsOf[p.first];
+        ++pairsOf[p.second];
+    }
+    // One slip of the hand can contradict at most three pairs.
+    for (const auto& [item, n] : pairsOf)
+        EXPECT_LE(n, 3) << "item " << item;
+}
+
+// A court record without a violent offence (probation, hearings, detention) adds VIOLENCE
+// points, as the scoring rules say; the texts must say so rather than describe a pattern of
+// violence the youth has not reported.
+TEST(ContentCoherence, ViolenceTextsSayThatAnyOffenceRaisesTheScale) {
+    ClientRecord record =
+        recordWith(withAnswers(kNonDeviantAnswers, {{28, '1'}, {146, '3'}, {61, '2'}}), 1, 1);
+    record.set(Field::AgeAtFirstConviction, "12");
+    record.set(Field::Probation, "4");
+    record.set(Field::ProbationRevocations, "2");
+    record.set(Field::JuvHearings, "3");
+    record.set(Field::Detention, "3");
+    const ScoreResult r = score(record);
+    EXPECT_FALSE(ReportIsInvalid(r));
+    EXPECT_GE(r.Percentile[kViolence], 70);
+    EXPECT_EQ(r.CourtFloorFlag[kViolence], 0);
+    const std::string report = reportOf(record);
+    const std::string text = paragraph(kViolence, r.Percentile[kViolence]);
+    EXPECT_NE(text.find("any offense on record"), std::string::npos) << text;
+    EXPECT_EQ(text.find("The client's answers and history point to a pattern"), std::string::npos);
+    for (int range = 1; range <= 4; ++range)
+        for (int p : {20, 45, 60, 80, 92, 97})
+            if (RiskRange(p) == range) {
+                EXPECT_EQ(paragraph(kViolence, p).find("parents"), std::string::npos) << p;
+                EXPECT_EQ(paragraph(kViolence, p).find("Disagreements at home"), std::string::npos)
+                    << p;
+            }
+}
+
+// Carrying and using a weapon scores MEDIUM-LOW through the floors; whatever the range, the
+// paragraph asks for the weapon to be followed up, and the statements say they are not about
+// the family although they print under DOMESTIC VIOLENCE.
+TEST(ContentCoherence, WeaponItemsAreFollowedUpAtEveryRangeAndNotReadAsFamilyViolence) {
+    const ClientRecord record =
+        recordWith(withAnswers(kNonDeviantAnswers, {{48, '1'}, {85, '1'}}), 1, 1);
+    const ScoreResult r = score(record);
+    EXPECT_EQ(RiskRange(r.Percentile[kViolence]), 2);
+    const std::string text = paragraph(kViolence, r.Percentile[kViolence]);
+    EXPECT_EQ(text.find("not rare in adolescence"), std::string::npos) << text;
+    const std::string report = reportOf(record);
+    EXPECT_NE(report.find("Any setting: carries a knife or gun"), std::string::npos);
+    EXPECT_NE(report.find("Any setting: used weapon on someone"), std::string::npos);
+    for (int p : {20, 45, 60, 80, 92, 97})
+        EXPECT_NE(paragraph(kViolence, p).find("eapon"), std::string::npos) << p;
+    // Every statement printed under DOMESTIC VIOLENCE that is not about the family says so.
+    for (int position = 26; position <= 37; ++position) {
+        const int item = tables().ReportItems[static_cast<std::size_t>(position)];
+        const bool family =
+            std::set<int>{4, 10, 15, 20, 27, 35, 40, 47, 60, 68, 77, 87}.count(item);
+        EXPECT_EQ(shippedData().texts.ItemStatement[position].starts_with("Any setting:"), !family)
+            << "item " << item;
+    }
+}
+
+// Medicine taken as prescribed is not drug use: every item that asks about the client's own
+// drug use asks about getting high, in both languages.
+TEST(ContentCoherence, DrugUseItemsAskAboutGettingHighNotMedicine) {
+    const QuestionBank bank(kBankPath);
+    const QuestionTable english = bank.readTable("English");
+    const QuestionTable spanish = bank.readTable("Spanish");
+    for (int item : {9, 25, 30, 39, 67, 74, 84, 93, 129, 142, 143}) {
+        EXPECT_NE(english.field(item - 1, "TestQuestion").find("high"), std::string::npos) << item;
+        EXPECT_NE(fromSingleByte(spanish.field(item - 1, "TestQuestion")).find("drog"),
+                  std::string::npos)
+            << item;
+    }
+    // A youth who counted a daily prescribed dose on items 9, 30 and 74 reached DRUGS 56 with
+    // three statements printed; the paragraph of that range asks staff to make sure.
+    const ScoreResult r =
+        score(recordWith(withAnswers(kNonDeviantAnswers, {{9, '1'}, {30, '1'}, {74, '1'}}), 1, 1));
+    EXPECT_NE(paragraph(kDrugs, r.Percentile[kDrugs]).find("prescribed"), std::string::npos);
+}
+
+// Every paragraph a court-history floor can lead to explains the "* Minimum Scale Score" mark.
+TEST(ContentCoherence, ParagraphsExplainTheMinimumScaleScoreWhereverACourtFloorLeads) {
+    std::set<std::pair<int, int>> reached; // scale, percentile
+    for (int alcohol = 0; alcohol <= 5; ++alcohol)
+        for (int drugs = 0; drugs <= 5; ++drugs)
+            for (int dv = 0; dv <= 4; ++dv)
+                for (int assaults = 0; assaults <= 4; ++assaults) {
+                    ClientRecord record = recordWith(kNonDeviantAnswers, 1, 1);
+                    record.set(Field::AlcoholArrests, std::to_string(alcohol));
+                    record.set(Field::DrugArrests, std::to_string(drugs));
+                    record.set(Field::DVArrests, std::to_string(dv));
+                    record.set(Field::Assaults, std::to_string(assaults));
+                    const ScoreResult r = score(record);
+                    for (int scale : {kAlcohol, kDrugs, kViolence})
+                        if (r.CourtFloorFlag[scale] == 1)
+                            reached.insert({scale, r.Percentile[scale]});
+                }
+    EXPECT_GE(reached.size(), 10u);
+    for (const auto& [scale, percentile] : reached) {
+        const std::string text = paragraph(scale, percentile);
+        EXPECT_NE(text.find("minimum scale score"), std::string::npos)
+            << kScales[scale].name << " at " << percentile << ": " << text;
+    }
+}
+
+// The norms are illustrative: without FOOTER.TXT the report still says so.
+TEST(ContentCoherence, ReportSaysTheNormsAreIllustrativeWithoutFooterTxt) {
+    ScoringData data = shippedData();
+    data.footerNotePath = kDataDir + "/no-such-footer.txt";
+    const ScoringInput in = PrepareClientForScoring(recordWith(kNonDeviantAnswers, 1, 1), 1);
+    const std::string report =
+        ComposeReport(data, in, ScoreClient(in, tables()), ReportOptions{}, systemFileSystem());
+    EXPECT_NE(report.find("Norms are illustrative"), std::string::npos);
+}
+
+// Items 143 (first drink or high) and 54 (money for alcohol or drugs) stay on DRUGS only: a
+// youth who drinks heavily and has never used drugs reaches them, but they cannot lift DRUGS
+// out of the low range on their own (two items: the deviant-count cap), and the statement
+// printed for 54 names alcohol. Put on ALCOHOL as well, they would count twice for a youth who
+// uses both.
+TEST(ContentCoherence, AlcoholOnlyYouthStaysLowOnDrugs) {
+    std::string answers(kNonDeviantAnswers);
+    for (int item : tables().ScaleItems[kAlcohol])
+        if (std::find(tables().ScaleItems[kDrugs].begin(), tables().ScaleItems[kDrugs].end(),
+                      item) == tables().ScaleItems[kDrugs].end())
+            answers[static_cast<std::size_t>(item - 1)] =
+                candidHighRiskAnswers()[static_cast<std::size_t>(item - 1)];
+    answers = withAnswers(answers, {{143, '1'}, {54, '1'}});
+    const ScoreResult r = score(recordWith(answers, 1, 1));
+    EXPECT_FALSE(ReportIsInvalid(r));
+    EXPECT_GE(RiskRange(r.Percentile[kAlcohol]), 3);
+    EXPECT_EQ(RiskRange(r.Percentile[kDrugs]), 1);
+    EXPECT_NE(reportOf(recordWith(answers, 1, 1)).find("Took family money for alcohol/drugs"),
+              std::string::npos);
+}
+
+// Item 148's "Hit someone or break things" stays on CONTROL: its key gives "Yell, swear or make
+// threats" 2 points too, which on VIOLENCE would count yelling as violence. A youth who usually
+// hits out when angry says so in the VIOLENCE items as well, which raise the scale; 148 alone
+// contradicts "I keep my hands to myself" and is printed for staff in the multiple-choice
+// section.
+TEST(ContentCoherence, HittingOutWhenAngryIsScoredByTheViolenceItemsThatSayIt) {
+    const std::string says = withAnswers(
+        kNonDeviantAnswers, {{148, '1'}, {1, '2'}, {81, '2'}, {61, '2'}, {28, '1'}, {72, '1'}});
+    const ScoreResult r = score(recordWith(says, 1, 1));
+    EXPECT_FALSE(ReportIsInvalid(r));
+    EXPECT_GE(RiskRange(r.Percentile[kViolence]), 2);
+    const std::string alone = withAnswers(kNonDeviantAnswers, {{148, '1'}});
+    EXPECT_GE(score(recordWith(alone, 1, 1)).Response.count[1], 2);
+    EXPECT_NE(reportOf(recordWith(alone, 1, 1)).find("Hits or breaks things when angry"),
+              std::string::npos);
 }
 
 } // namespace

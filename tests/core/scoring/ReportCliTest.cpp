@@ -207,6 +207,71 @@ TEST_F(ReportCli, CsvGoesToStandardOutputWithNamesOnlyWhenAskedFor) {
     }
 }
 
+// With a checks table in the program folder, each score line and spreadsheet row ends with the
+// check that marked the answers and the count of each check, and a marked client is not valid;
+// everything before stays where it was.
+TEST_F(ReportCli, ResponseChecksEndEachScoreLineAndSpreadsheetRow) {
+    const std::string program = tmp.file("program");
+    std::filesystem::copy(kCase + "/program", program);
+    const std::string args = "--program-dir '" + program + "' --data '" + kCase + "/data' ";
+    const ToolRun before = run(args + "--all --scores");
+    const ToolRun csvBefore = run(args + "--all --csv");
+    // Client 2 answers items 1 and 2 False and True, and items 3 and 5 True; client 1 does not.
+    test::TempDir::writeFile(program + "/QVORV.TXT",
+                             "MARK INCONSISTENT 1\r\nPAIR 1=F 2=T\r\nPAIR 3=T 5=T\r\n"
+                             "TEXT INCONSISTENT\r\nContradictions.\r\nEND\r\n");
+    const ToolRun after = run(args + "--all --scores");
+    ASSERT_EQ(after.exitCode, 0) << after.err;
+    const auto line = [](const std::string& out, int n) {
+        std::size_t at = 0;
+        for (int i = 1; i < n; ++i)
+            at = out.find('\n', at) + 1;
+        return out.substr(at, out.find('\n', at) - at);
+    };
+    for (int client = 1; client <= 6; ++client) {
+        std::string was = line(before.out, client);
+        const std::string is = line(after.out, client);
+        const bool marked = is.find("\"marked\": null") == std::string::npos;
+        if (marked && was.find("\"valid\": true") != std::string::npos)
+            was.replace(was.find("\"valid\": true"), 13, "\"valid\": false");
+        EXPECT_EQ(is.substr(0, was.size() - 1), was.substr(0, was.size() - 1)) << client;
+        EXPECT_EQ(is.substr(was.size() - 1, 20), ", \"responseCheck\": {") << client;
+    }
+    EXPECT_TRUE(
+        line(after.out, 2)
+            .ends_with("}], \"responseCheck\": {\"marked\": \"INCONSISTENT\", \"INCONSISTENT\": 2, "
+                       "\"YEA-SAYING\": 1, \"NAY-SAYING\": 0}}"))
+        << line(after.out, 2);
+    EXPECT_NE(line(after.out, 2).find("\"valid\": false"), std::string::npos);
+    EXPECT_TRUE(
+        line(after.out, 1)
+            .ends_with(
+                "}], \"responseCheck\": {\"marked\": null, \"INCONSISTENT\": 0, \"YEA-SAYING\": 0, "
+                "\"NAY-SAYING\": 0}}"))
+        << line(after.out, 1);
+
+    const ToolRun csv = run(args + "--all --csv");
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    const std::string header = line(csvBefore.out, 1);
+    EXPECT_EQ(line(csv.out, 1),
+              header.substr(0, header.size() - 1) +
+                  ",Response check,INCONSISTENT pairs,YEA-SAYING pairs,NAY-SAYING pairs\r");
+    for (int row = 2; row <= 7; ++row) {
+        const std::string is = line(csv.out, row);
+        std::string was = line(csvBefore.out, row);
+        was.pop_back(); // the CR
+        std::size_t check = is.size();
+        for (int commas = 0; commas < 4; ++commas)
+            check = is.rfind(',', check - 1);
+        const bool marked = is[check + 1] != ',';
+        if (marked && was.find(",yes,") != std::string::npos)
+            was.replace(was.find(",yes,"), 5, ",no,");
+        EXPECT_TRUE(is.starts_with(was + ",")) << is;
+    }
+    EXPECT_TRUE(line(csv.out, 2).ends_with(",MEDIUM,,0,0,0\r")) << line(csv.out, 2);
+    EXPECT_TRUE(line(csv.out, 3).ends_with(",INCONSISTENT,2,1,0\r")) << line(csv.out, 3);
+}
+
 TEST_F(ReportCli, VersionIsTheProjects) {
     const ToolRun r = run("--version");
     EXPECT_EQ(r.exitCode, 0);

@@ -138,14 +138,18 @@ TEST(InstructionTexts, SpanishPiecesAreSingleBytesWithTheirBlanks) {
                               "Enter\xBB"; // the key's name in angle quotes
     EXPECT_TRUE(t[0].starts_with("Instrucciones\r\n     Est\xE1 usted completando"));
     EXPECT_TRUE(contains(t[0], "informaci\xF3n que le va a ayudar a  entender su situaci\xF3n y "
-                               "necesidades. \r\n Las declaraciones est\xE1n numeradas.  Cada "
-                               "declaraci\xF3n"));
+                               "necesidades. \r\n Las frases est\xE1n numeradas.  Cada "
+                               "frase"));
     EXPECT_TRUE(
         contains(t[0], "\r\n   No mienta ni d\xE9 informaci\xF3n falsa.  La  deshonestidad"));
-    EXPECT_TRUE(contains(t[0], "mide qu\xE9 tan sincero"));
-    EXPECT_TRUE(contains(t[0], "barbit\xFAricos, anfetaminas y hero\xEDna. \r\n   Las "
-                               "declaraciones aparecer\xE1n en la pantalla"));
-    EXPECT_TRUE(contains(t[0], "flecha Hacia Abajo para iluminar la respuesta que escogi\xF3 y "
+    EXPECT_TRUE(contains(t[0], "mide qu\xE9 tanta sinceridad y cooperaci\xF3n  muestra usted."));
+    // Medicine taken as prescribed is not a drug on this test.
+    EXPECT_TRUE(contains(t[0],
+                         "hero\xEDna y pastillas o medicinas que se usan para drogarse; una "
+                         "medicina que usted toma como se la recet\xF3 el m\xE9"
+                         "dico no "
+                         "cuenta como droga. \r\n   Las frases aparecer\xE1n en la pantalla"));
+    EXPECT_TRUE(contains(t[0], "flecha Hacia Abajo para resaltar la respuesta que escogi\xF3 y "
                                "luego oprima la tecla " +
                                    enter));
     EXPECT_TRUE(contains(t[0], "la tecla \xABTab\xBB para que se repita la pregunta.\r\n"));
@@ -158,22 +162,28 @@ TEST(InstructionTexts, SpanishPiecesAreSingleBytesWithTheirBlanks) {
         EXPECT_TRUE(t[i].ends_with("\r\n\r\n     Oprima la tecla " + enter + " para empezar."))
             << i;
     }
-    EXPECT_TRUE(contains(t[1], "ilumine \xAB"
+    EXPECT_TRUE(contains(t[1], "resalte \xAB"
                                "Cierto\xBB y luego oprima " +
                                    enter + "."));
     const std::string blanks(12, ' ');
     EXPECT_TRUE(contains(t[2], "Use una de las siguientes como su respuesta: \r\n" + blanks +
                                    "1. Raro o Nunca\r\n" + blanks + "2. Hay veces\r\n" + blanks +
                                    "3. Frecuente\r\n" + blanks + "4. Muy frecuente\r\n\r\n"));
-    EXPECT_TRUE(contains(t[3], "siguiente lista. Ilumine S\xED si le interesa participar, o seguir "
+    EXPECT_TRUE(contains(t[3], "siguiente lista. Resalte S\xED si le interesa participar, o seguir "
                                "participando, en un programa."));
-    EXPECT_TRUE(contains(t[4], "Ilumine la respuesta (1, 2, 3 o 4)"));
+    EXPECT_TRUE(contains(t[4], "Resalte la respuesta (1, 2, 3 o 4)"));
     for (const std::string& text : t) {
         // Every accent came through the conversion; none fell back to "?".
         EXPECT_FALSE(contains(text, "?"));
         // The client answers at the screen: nothing is marked on paper.
         EXPECT_FALSE(contains(text, "hoja de respuestas"));
         EXPECT_FALSE(contains(text, "siquiente"));
+        // Plain words a Latin-American teenager reads one way: "declaraci\xF3n" is a statement
+        // to the police or a court, "ilumine" a calque, "usted mismo" masculine only, and
+        // sedatives, barbiturates and amphetamines are also prescribed medicines.
+        for (const char* word :
+             {"declaraci", "lumin", "mismo", "sincero", "sedantes", "barbit", "anfetaminas"})
+            EXPECT_FALSE(contains(text, word)) << word;
     }
 }
 
