@@ -2,9 +2,9 @@
 // temporary file) beside the floor of the same work: reading the same input files and writing
 // a file of the report's size. Run: build/bench/scoring_bench
 #include "ReportCaseState.h"
+#include "core/base/SafeWrite.h"
 #include "core/clients/ClientFile.h"
 #include "core/scoring/ScoreAndReport.h"
-#include "core/shell/SafeWrite.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

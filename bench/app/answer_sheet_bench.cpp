@@ -6,7 +6,7 @@
 // Run: build/bench/answer_sheet_bench
 #include "QtBenchMain.h"
 #include "SilentPrompts.h"
-#include "app/ProgramScreens.h"
+#include "app/shell/ProgramServices.h"
 #include "app/testing/AnswerGrid.h"
 #include "app/testing/frmNewEntry.h"
 #include "core/shell/ProgramState.h"

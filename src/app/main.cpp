@@ -10,7 +10,7 @@
 #include "app/shell/SingleInstance.h"
 #include "app/shell/frmMainMenu.h"
 #include "app/testing/QtSoundPlayer.h"
-#include "core/shell/ProgramPaths.h"
+#include "core/base/ProgramPaths.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/Settings.h"
 #include "core/shell/Version.h"

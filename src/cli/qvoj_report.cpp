@@ -2,12 +2,12 @@
 // without a display, for staff and scripts. The scoring and the report are the program's
 // own; this file only reads the command line and routes the output.
 #include "cli/ReportPdf.h"
+#include "core/base/SafeWrite.h"
+#include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
 #include "core/scoring/CsvExport.h"
 #include "core/scoring/ScoreAndReport.h"
 #include "core/scoring/ScoringError.h"
-#include "core/shell/SafeWrite.h"
-#include "core/shell/Text.h"
 #include "core/shell/Version.h"
 
 #include <cstdio>

@@ -2,8 +2,8 @@
 // qvoj.ini: the selected key is set to the value. A write that succeeds reads back as written
 // and changes no other key; one that is refused leaves the file as it was.
 #include "FuzzSupport.h"
+#include "core/base/Text.h"
 #include "core/shell/Settings.h"
-#include "core/shell/Text.h"
 
 #include <array>
 #include <optional>

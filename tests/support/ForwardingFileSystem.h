@@ -1,7 +1,7 @@
 #pragma once
 // The operating system's files, every operation handed on to them: the base of the test file
 // systems, which override only the steps they make fail or watch.
-#include "core/shell/FileSystem.h"
+#include "core/base/FileSystem.h"
 
 namespace qvoj::test {
 

@@ -2,7 +2,7 @@
 // The answer screens' surroundings for a screen test: a data location with two clients on
 // file, the shipped question bank in the program folder, scripted prompts and the services a
 // screen is given. A test runs a screen with its steps on the screen's own event loop.
-#include "app/ProgramScreens.h"
+#include "app/shell/ProgramServices.h"
 #include "app/shell/Screens.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/Settings.h"

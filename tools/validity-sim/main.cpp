@@ -6,10 +6,10 @@
 // the scoring tables of DIR/QVOJB.TXT. DIR defaults to the repository's data folder.
 // --hits FILE writes one line per simulated record, its kind and the indexes (0-based, in file
 // order) of the pairs it contradicts, for choosing pairs and counts outside the program.
+#include "core/base/FileSystem.h"
+#include "core/base/ProgramPaths.h"
 #include "core/scoring/ResponseSimulation.h"
 #include "core/scoring/ScoringError.h"
-#include "core/shell/FileSystem.h"
-#include "core/shell/ProgramPaths.h"
 
 #include <cstdio>
 #include <cstdlib>

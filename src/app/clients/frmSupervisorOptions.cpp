@@ -1,8 +1,8 @@
 #include "app/clients/frmSupervisorOptions.h"
 
-#include "app/ProgramScreens.h"
 #include "app/scoring/PrintReport.h"
 #include "app/shell/Password.h"
+#include "app/shell/ProgramServices.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"

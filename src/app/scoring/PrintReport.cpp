@@ -1,8 +1,8 @@
 #include "app/scoring/PrintReport.h"
 
-#include "app/ProgramScreens.h"
 #include "app/scoring/ReportPrinter.h"
 #include "app/shell/Module1.h"
+#include "app/shell/ProgramServices.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/ReportFailure.h"
 #include "core/scoring/PrintRun.h"

@@ -1,8 +1,8 @@
 #include "app/scoring/frmPrintSelected.h"
 
-#include "app/ProgramScreens.h"
 #include "app/scoring/PrintReport.h"
 #include "app/shell/ClientListFrame.h"
+#include "app/shell/ProgramServices.h"
 #include "app/shell/ReportFailure.h"
 #include "core/scoring/PrintRun.h"
 

@@ -1,8 +1,8 @@
 #include "app/scoring/frmViewReport.h"
 
-#include "app/ProgramScreens.h"
 #include "app/scoring/PrintReport.h"
 #include "app/scoring/ReportPageRenderer.h"
+#include "app/shell/ProgramServices.h"
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
 #include "core/scoring/PrintRun.h"

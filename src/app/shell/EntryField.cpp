@@ -2,7 +2,7 @@
 
 #include "app/shell/Module1.h"
 #include "app/shell/Prompts.h"
-#include "core/shell/Text.h"
+#include "core/base/Text.h"
 
 #include <QApplication>
 #include <QClipboard>

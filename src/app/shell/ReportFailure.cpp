@@ -3,10 +3,10 @@
 #include "app/shell/Module1.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/TextBridge.h"
+#include "core/base/ErrorText.h"
+#include "core/base/FileSystem.h"
+#include "core/base/SafeWrite.h"
 #include "core/clients/ClientFile.h"
-#include "core/shell/ErrorText.h"
-#include "core/shell/FileSystem.h"
-#include "core/shell/SafeWrite.h"
 
 namespace qvoj {
 

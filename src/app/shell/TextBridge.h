@@ -2,7 +2,7 @@
 // The screens' side of the one text conversion: the core keeps Windows-1252 bytes, Qt keeps
 // Unicode. Every screen converts through these two, never with QString::fromLatin1 or
 // toLocal8Bit, so a name with an accent reads and writes the same everywhere.
-#include "core/shell/Text.h"
+#include "core/base/Text.h"
 
 #include <QString>
 #include <string>

@@ -9,11 +9,11 @@
 #include "app/shell/Screens.h"
 #include "app/shell/TextBridge.h"
 #include "app/shell/frmAbout.h"
+#include "core/base/SafeWrite.h"
 #include "core/clients/ClientFile.h"
 #include "core/clients/EditFlow.h"
 #include "core/shell/DataLocation.h"
 #include "core/shell/ProgramState.h"
-#include "core/shell/SafeWrite.h"
 #include "core/shell/Settings.h"
 #include "core/shell/StartUp.h"
 

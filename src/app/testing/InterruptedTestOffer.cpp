@@ -1,16 +1,16 @@
 #include "app/testing/InterruptedTestOffer.h"
 
-#include "app/ProgramScreens.h"
 #include "app/shell/Module1.h"
 #include "app/shell/Password.h"
+#include "app/shell/ProgramServices.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
 #include "app/testing/frmPresentQA.h"
+#include "core/base/FileSystem.h"
+#include "core/base/SafeWrite.h"
 #include "core/clients/ClientFile.h"
-#include "core/shell/FileSystem.h"
 #include "core/shell/ProgramState.h"
-#include "core/shell/SafeWrite.h"
 #include "core/testing/InterruptedTest.h"
 
 #include <QFile>

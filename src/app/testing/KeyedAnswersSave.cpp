@@ -1,12 +1,12 @@
 #include "app/testing/KeyedAnswersSave.h"
 
-#include "app/ProgramScreens.h"
+#include "app/shell/ProgramServices.h"
 #include "app/shell/ReportFailure.h"
 #include "app/shell/Screens.h"
+#include "core/base/SafeWrite.h"
 #include "core/clients/AnswerSave.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/DataLocation.h"
-#include "core/shell/SafeWrite.h"
 
 namespace qvoj {
 

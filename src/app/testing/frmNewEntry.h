@@ -3,8 +3,8 @@
 // sheet into one grid per answer format. Save stores them (a new client is committed, a
 // client on file rewritten); Cancel stores nothing and gives up a new client. What each key
 // does is the core's (core/testing/AnswerSheet.h); this screen paints and routes the keys.
-#include "app/ProgramScreens.h"
 #include "app/shell/ModalScreen.h"
+#include "app/shell/ProgramServices.h"
 #include "core/clients/AnswerSave.h"
 #include "core/testing/AnswerSheet.h"
 

@@ -5,11 +5,11 @@
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
 #include "app/testing/SoundPlayer.h"
+#include "core/base/ErrorText.h"
+#include "core/base/FileSystem.h"
+#include "core/base/SafeWrite.h"
 #include "core/clients/ClientFile.h"
-#include "core/shell/ErrorText.h"
-#include "core/shell/FileSystem.h"
 #include "core/shell/ProgramState.h"
-#include "core/shell/SafeWrite.h"
 #include "core/testing/QuestionBank.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // supervisor keys a paper answer sheet. The screen then runs that method's screens in turn
 // (client information, court history, and the language choice with the test, or the answer
 // sheet); the order is the core's (core/testing/EntrySequence.h).
-#include "app/ProgramScreens.h"
 #include "app/shell/ModalScreen.h"
+#include "app/shell/ProgramServices.h"
 #include "core/testing/EntrySequence.h"
 
 class QGroupBox;

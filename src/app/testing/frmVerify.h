@@ -2,8 +2,8 @@
 // Data verification: the current client's answers keyed a second time, the items that differ
 // keyed once more, and the result stored. The passes and the keys are the core's
 // (core/testing/Verification.h); this screen shows where the keying stands.
-#include "app/ProgramScreens.h"
 #include "app/shell/ModalScreen.h"
+#include "app/shell/ProgramServices.h"
 #include "core/clients/AnswerSave.h"
 #include "core/testing/Verification.h"
 

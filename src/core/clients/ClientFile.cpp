@@ -1,7 +1,7 @@
 #include "core/clients/ClientFile.h"
 
-#include "core/shell/SafeWrite.h"
-#include "core/shell/Text.h"
+#include "core/base/SafeWrite.h"
+#include "core/base/Text.h"
 
 #include <algorithm>
 #include <ctime>

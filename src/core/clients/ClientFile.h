@@ -5,8 +5,8 @@
 // (at most 51 records, 11,883 bytes) through a temporary file renamed over it, so a failure
 // or a power cut leaves the old file or the new one, never a torn record; and only after
 // checking that the file under the name is still the one that was loaded.
+#include "core/base/FileSystem.h"
 #include "core/clients/ClientRecord.h"
-#include "core/shell/FileSystem.h"
 #include "core/shell/ProgramState.h"
 
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #include "core/clients/ClientInfo.h"
 
+#include "core/base/Dates.h"
+#include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
 #include "core/clients/EntryValues.h"
-#include "core/shell/Dates.h"
-#include "core/shell/Text.h"
 
 #include <cstdio>
 

@@ -8,7 +8,7 @@
 // Values are single-byte text. A choice list's value is the position of its chosen entry as
 // one digit, or "" when no entry is chosen; the date's value is the date field's text with
 // "_" in the positions not filled ("__/__/____" when empty).
-#include "core/shell/CodeTables.h"
+#include "core/base/CodeTables.h"
 #include "core/shell/ProgramState.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "core/clients/CourtHistory.h"
 
+#include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
 #include "core/clients/EntryValues.h"
-#include "core/shell/Text.h"
 
 namespace qvoj {
 

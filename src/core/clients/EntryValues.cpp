@@ -1,6 +1,6 @@
 #include "core/clients/EntryValues.h"
 
-#include "core/shell/Dates.h"
+#include "core/base/Dates.h"
 
 namespace qvoj {
 

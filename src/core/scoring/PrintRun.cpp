@@ -1,8 +1,8 @@
 #include "core/scoring/PrintRun.h"
 
+#include "core/base/InputFile.h"
+#include "core/base/SafeWrite.h"
 #include "core/scoring/ScoreAndReport.h"
-#include "core/shell/InputFile.h"
-#include "core/shell/SafeWrite.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "core/scoring/ReportWriter.h"
 
+#include "core/base/Text.h"
 #include "core/scoring/ScoringError.h"
-#include "core/shell/Text.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 // The writer counts lines itself (ReportLine) to place its page breaks; several sections
 // advance that counter by more or fewer lines than they write, and the breaks follow the
 // counter, not the file.
+#include "core/base/FileSystem.h"
 #include "core/scoring/ScoringEngine.h"
 #include "core/scoring/ScoringTables.h"
-#include "core/shell/FileSystem.h"
 
 #include <string>
 #include <string_view>

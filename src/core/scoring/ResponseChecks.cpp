@@ -1,8 +1,8 @@
 #include "core/scoring/ResponseChecks.h"
 
+#include "core/base/Text.h"
 #include "core/scoring/ScoringError.h"
 #include "core/scoring/ScoringTables.h"
-#include "core/shell/Text.h"
 
 #include <algorithm>
 #include <tuple>

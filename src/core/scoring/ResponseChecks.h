@@ -14,8 +14,8 @@
 // YEA-SAYING, and one whose listed answers both deny them (False, No, Rare or Never) as
 // NAY-SAYING; the numbered answers of section 4 lean neither way. An unanswered item never
 // counts.
-#include "core/shell/FileSystem.h"
-#include "core/shell/ProgramPaths.h"
+#include "core/base/FileSystem.h"
+#include "core/base/ProgramPaths.h"
 #include "core/testing/TestSpec.h"
 
 #include <array>

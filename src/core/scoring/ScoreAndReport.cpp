@@ -1,7 +1,7 @@
 #include "core/scoring/ScoreAndReport.h"
 
+#include "core/base/SafeWrite.h"
 #include "core/scoring/ScoringError.h"
-#include "core/shell/SafeWrite.h"
 
 namespace qvoj {
 

@@ -1,7 +1,7 @@
 #include "core/scoring/ScoringEngine.h"
 
-#include "core/shell/Dates.h"
-#include "core/shell/Text.h"
+#include "core/base/Dates.h"
+#include "core/base/Text.h"
 
 #include <algorithm>
 #include <cstdio>

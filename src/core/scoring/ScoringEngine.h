@@ -2,9 +2,9 @@
 // The scoring engine: one stored client and the scoring tables in, six scale results out.
 // A pure function of its inputs: every run starts from cleared arrays, so nothing of one
 // client (court flags, item points) can reach the next client's report.
+#include "core/base/CodeTables.h"
 #include "core/clients/ClientRecord.h"
 #include "core/scoring/ScoringTables.h"
-#include "core/shell/CodeTables.h"
 #include "core/testing/TestSpec.h"
 
 #include <array>

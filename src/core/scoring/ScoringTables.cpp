@@ -1,10 +1,10 @@
 #include "core/scoring/ScoringTables.h"
 
+#include "core/base/CodeTables.h"
+#include "core/base/InputFile.h"
+#include "core/base/Text.h"
 #include "core/scoring/DelimitedText.h"
 #include "core/scoring/ScoringError.h"
-#include "core/shell/CodeTables.h"
-#include "core/shell/InputFile.h"
-#include "core/shell/Text.h"
 #include "core/testing/TestSpec.h"
 
 #include <span>

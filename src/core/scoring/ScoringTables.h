@@ -3,9 +3,9 @@
 // program folder at the start of every scoring run, so an edited table takes effect at the
 // next report. Arrays are indexed as the tables are numbered: scale 1..6, item 1..149,
 // position 1..n; index 0 is unused.
+#include "core/base/FileSystem.h"
+#include "core/base/ProgramPaths.h"
 #include "core/scoring/ResponseChecks.h"
-#include "core/shell/FileSystem.h"
-#include "core/shell/ProgramPaths.h"
 
 #include <array>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "core/shell/DataLocation.h"
 
+#include "core/base/ErrorText.h"
+#include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
-#include "core/shell/ErrorText.h"
-#include "core/shell/Text.h"
 
 #include <array>
 #include <cerrno>

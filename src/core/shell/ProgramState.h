@@ -1,10 +1,10 @@
 #pragma once
 // The program's shared state: created once in main (or by a test) and handed to whoever
 // needs it. There are no other process-wide variables.
+#include "core/base/CodeTables.h"
+#include "core/base/FileSystem.h"
+#include "core/base/ProgramPaths.h"
 #include "core/clients/ClientRecord.h"
-#include "core/shell/CodeTables.h"
-#include "core/shell/FileSystem.h"
-#include "core/shell/ProgramPaths.h"
 
 #include <array>
 #include <optional>

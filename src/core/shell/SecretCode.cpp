@@ -1,6 +1,6 @@
 #include "core/shell/SecretCode.h"
 
-#include "core/shell/Text.h"
+#include "core/base/Text.h"
 
 #include <optional>
 #include <sodium.h>

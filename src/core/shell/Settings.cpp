@@ -1,8 +1,8 @@
 #include "core/shell/Settings.h"
 
-#include "core/shell/InputFile.h"
-#include "core/shell/SafeWrite.h"
-#include "core/shell/Text.h"
+#include "core/base/InputFile.h"
+#include "core/base/SafeWrite.h"
+#include "core/base/Text.h"
 
 #include <cerrno>
 #include <cstddef>

@@ -6,7 +6,7 @@
 // and a UTF-8 byte-order mark at the start is passed over, as editors on any platform leave
 // them. Every write replaces the whole file safely (SafeWrite.h) under a lock, keeping the
 // file's permissions, line ends and byte-order mark.
-#include "core/shell/FileSystem.h"
+#include "core/base/FileSystem.h"
 
 #include <optional>
 #include <string>

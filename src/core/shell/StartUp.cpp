@@ -1,6 +1,6 @@
 #include "core/shell/StartUp.h"
 
-#include "core/shell/FileSystem.h"
+#include "core/base/FileSystem.h"
 #include "core/shell/SecretCode.h"
 #include "core/testing/TestSpec.h"
 

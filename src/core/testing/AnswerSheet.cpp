@@ -1,6 +1,6 @@
 #include "core/testing/AnswerSheet.h"
 
-#include "core/shell/Text.h"
+#include "core/base/Text.h"
 #include "core/testing/QuestionBank.h"
 
 #include <algorithm>

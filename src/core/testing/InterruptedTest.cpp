@@ -1,10 +1,10 @@
 #include "core/testing/InterruptedTest.h"
 
+#include "core/base/InputFile.h"
+#include "core/base/SafeWrite.h"
+#include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
-#include "core/shell/InputFile.h"
 #include "core/shell/ProgramState.h"
-#include "core/shell/SafeWrite.h"
-#include "core/shell/Text.h"
 
 #include <algorithm>
 #include <cstdint>

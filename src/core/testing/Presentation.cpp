@@ -1,9 +1,9 @@
 #include "core/testing/Presentation.h"
 
+#include "core/base/SafeWrite.h"
+#include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
-#include "core/shell/SafeWrite.h"
-#include "core/shell/Text.h"
 #include "core/testing/QuestionBank.h"
 
 #include <stdexcept>

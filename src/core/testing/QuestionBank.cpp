@@ -1,6 +1,6 @@
 #include "core/testing/QuestionBank.h"
 
-#include "core/shell/Text.h"
+#include "core/base/Text.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "core/testing/QuestionBankBuilder.h"
 
-#include "core/shell/FileSystem.h"
-#include "core/shell/InputFile.h"
-#include "core/shell/Text.h"
+#include "core/base/FileSystem.h"
+#include "core/base/InputFile.h"
+#include "core/base/Text.h"
 #include "core/testing/QuestionBank.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "core/testing/SpeechPhrases.h"
 
-#include "core/shell/Text.h"
+#include "core/base/Text.h"
 #include "core/testing/Presentation.h"
 #include "core/testing/QuestionBankBuilder.h"
 

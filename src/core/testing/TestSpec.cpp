@@ -1,7 +1,7 @@
 #include "core/testing/TestSpec.h"
 
+#include "core/base/Text.h"
 #include "core/shell/ProgramState.h"
-#include "core/shell/Text.h"
 
 #include <initializer_list>
 #include <stdexcept>

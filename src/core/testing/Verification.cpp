@@ -1,6 +1,6 @@
 #include "core/testing/Verification.h"
 
-#include "core/shell/Text.h"
+#include "core/base/Text.h"
 #include "core/testing/TestSpec.h"
 
 namespace qvoj {

@@ -1,7 +1,7 @@
 #include "app/shell/SetSecretCode.h"
 
+#include "core/base/Text.h"
 #include "core/shell/SecretCode.h"
-#include "core/shell/Text.h"
 #include "support/ScreenTestMain.h"
 #include "support/TempDir.h"
 

@@ -2,9 +2,9 @@
 // the keys among the answers, the abort key, the sound with and without a device, a bank that
 // cannot present the test, and a client file that cannot be written at the end.
 #include "app/testing/frmPresentQA.h"
+#include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
-#include "core/shell/Text.h"
 #include "support/Accessibility.h"
 #include "support/FakeFileSystem.h"
 #include "support/ModalDriver.h"

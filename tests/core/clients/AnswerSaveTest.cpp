@@ -1,8 +1,8 @@
 // Keyed answers reach the file for the client the screen opened with, or not at all.
 #include "core/clients/AnswerSave.h"
 
+#include "core/base/SafeWrite.h"
 #include "core/clients/ClientFile.h"
-#include "core/shell/SafeWrite.h"
 #include "support/ClientsOnFile.h"
 
 #include <cerrno>

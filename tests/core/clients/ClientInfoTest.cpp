@@ -3,10 +3,10 @@
 // and what "Information OK" reports first, creates and writes.
 #include "core/clients/ClientInfo.h"
 
+#include "core/base/FileSystem.h"
+#include "core/base/Text.h"
 #include "core/clients/EditFlow.h"
 #include "core/clients/EntryValues.h"
-#include "core/shell/FileSystem.h"
-#include "core/shell/Text.h"
 #include "support/ClientsOnFile.h"
 
 #include <cerrno>

@@ -3,8 +3,8 @@
 // file.
 #include "core/clients/CourtHistory.h"
 
-#include "core/shell/FileSystem.h"
-#include "core/shell/Text.h"
+#include "core/base/FileSystem.h"
+#include "core/base/Text.h"
 #include "support/ClientsOnFile.h"
 
 #include <cerrno>

@@ -2,15 +2,15 @@
 // instrument: the lists name items that score on their scale, the keys reward the problem
 // answer and never the favourable one, and the built-in and opposite records land where a
 // clinician expects them.
+#include "core/base/FileSystem.h"
+#include "core/base/ProgramPaths.h"
+#include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
 #include "core/clients/ClientRecord.h"
 #include "core/scoring/ReportWriter.h"
 #include "core/scoring/ResponseSimulation.h"
 #include "core/scoring/ScoringEngine.h"
 #include "core/scoring/ScoringTables.h"
-#include "core/shell/FileSystem.h"
-#include "core/shell/ProgramPaths.h"
-#include "core/shell/Text.h"
 #include "core/testing/QuestionBank.h"
 #include "core/testing/TestSpec.h"
 

@@ -4,12 +4,12 @@
 // the shipped content.
 #include "core/scoring/ResponseChecks.h"
 
+#include "core/base/FileSystem.h"
 #include "core/clients/ClientFile.h"
 #include "core/scoring/ReportWriter.h"
 #include "core/scoring/ResponseSimulation.h"
 #include "core/scoring/ScoreAndReport.h"
 #include "core/scoring/ScoringError.h"
-#include "core/shell/FileSystem.h"
 #include "support/TempDir.h"
 
 #include <filesystem>

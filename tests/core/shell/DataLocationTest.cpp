@@ -1,7 +1,7 @@
 #include "core/shell/DataLocation.h"
 
+#include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
-#include "core/shell/Text.h"
 #include "support/FakeFileSystem.h"
 #include "support/ReadOnlyMount.h"
 #include "support/TempDir.h"

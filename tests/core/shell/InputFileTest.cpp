@@ -1,7 +1,7 @@
 // Every reader refuses, by name and before reading, an input file that is no regular file or
 // is far larger than its format allows: a FIFO would block it for ever, a /dev/zero link or a
 // huge sparse file would be read whole into memory.
-#include "core/shell/InputFile.h"
+#include "core/base/InputFile.h"
 
 #include "core/clients/ClientFile.h"
 #include "core/scoring/PrintRun.h"

@@ -2,8 +2,8 @@
 // program state for the menu, whether the data location opens or the supervisor gives up.
 #include "core/shell/StartUp.h"
 
+#include "core/base/ErrorText.h"
 #include "core/clients/ClientFile.h"
-#include "core/shell/ErrorText.h"
 #include "support/FakeFileSystem.h"
 #include "support/TempDir.h"
 

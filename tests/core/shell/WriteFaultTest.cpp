@@ -1,13 +1,13 @@
 // Every save the program makes, under every fault a disk can bring: the save either fails,
 // saying which file and why, with memory and the files on disk exactly as they were; or it
 // is made, with memory and the disk agreeing. Nothing that failed reports success.
+#include "core/base/SafeWrite.h"
 #include "core/clients/AnswerSave.h"
 #include "core/clients/ClientFile.h"
 #include "core/clients/ClientInfo.h"
 #include "core/clients/CourtHistory.h"
 #include "core/clients/NameDeletion.h"
 #include "core/scoring/ScoreAndReport.h"
-#include "core/shell/SafeWrite.h"
 #include "core/shell/SecretCode.h"
 #include "core/shell/Settings.h"
 #include "core/testing/InterruptedTest.h"

@@ -1,7 +1,7 @@
 #include "core/testing/InterruptedTest.h"
 
+#include "core/base/FileSystem.h"
 #include "core/clients/ClientFile.h"
-#include "core/shell/FileSystem.h"
 #include "core/shell/ProgramState.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"

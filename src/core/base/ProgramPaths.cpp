@@ -1,4 +1,4 @@
-#include "core/shell/ProgramPaths.h"
+#include "core/base/ProgramPaths.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "core/shell/CodeTables.h"
+#include "core/base/CodeTables.h"
 
-#include "core/shell/Text.h"
+#include "core/base/Text.h"
 
 namespace qvoj {
 

@@ -1,6 +1,6 @@
-#include "core/shell/InputFile.h"
+#include "core/base/InputFile.h"
 
-#include "core/shell/FileSystem.h"
+#include "core/base/FileSystem.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // Which folders an executable reads its own files from and writes to, for the layouts the
 // program ships in: a portable folder (the build folder, a copy anywhere) and an installed
 // tree (bin/ with share/qvoj/ beside it).
-#include "core/shell/ProgramPaths.h"
+#include "core/base/ProgramPaths.h"
 
 #include "support/ReadOnlyMount.h"
 #include "support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "core/shell/SafeWrite.h"
+#include "core/base/SafeWrite.h"
 
 #include "support/FakeFileSystem.h"
 #include "support/TempDir.h"

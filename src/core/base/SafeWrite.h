@@ -3,7 +3,7 @@
 // file or the new one, never a mixture: the new bytes go to a uniquely named temporary file
 // beside the old one, are synced to the medium, and the temporary file is renamed over the
 // old one; the folder is then synced so the rename itself lasts.
-#include "core/shell/FileSystem.h"
+#include "core/base/FileSystem.h"
 
 #include <functional>
 #include <optional>

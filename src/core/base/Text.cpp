@@ -1,4 +1,4 @@
-#include "core/shell/Text.h"
+#include "core/base/Text.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/shell/FileSystem.h"
+#include "core/base/FileSystem.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "core/shell/ErrorText.h"
+#include "core/base/ErrorText.h"
 
-#include "core/shell/FileSystem.h"
-#include "core/shell/Text.h"
+#include "core/base/FileSystem.h"
+#include "core/base/Text.h"
 
 namespace qvoj {
 

@@ -1,6 +1,6 @@
-#include "core/shell/Dates.h"
+#include "core/base/Dates.h"
 
-#include "core/shell/Text.h"
+#include "core/base/Text.h"
 
 #include <string>
 
