@@ -168,7 +168,7 @@ std::optional<std::string> ActivityLog::append(LogEntry entry) {
                 continue; // replaced between the open and the read: look again
             const std::string& bytes = contents.bytes;
             size = bytes.size();
-            const LogCheck check = ReadActivityLog(bytes).check;
+            const LogCheck check = CheckActivityLog(bytes);
             // What this run wrote must still be there: removing lines from the end leaves a
             // chain that holds, which only the writer can notice.
             const bool lost =

@@ -288,7 +288,9 @@ std::optional<LogRecord> ParseLogLine(std::string_view line) {
     return r;
 }
 
-ActivityLogContents ReadActivityLog(std::string_view bytes) {
+namespace {
+
+ActivityLogContents readLog(std::string_view bytes, bool keepRecords) {
     struct Piece {
         std::size_t start;
         std::string_view text;
@@ -335,7 +337,8 @@ ActivityLogContents ReadActivityLog(std::string_view bytes) {
             continue;
         }
         rec->line = lineNo;
-        out.records.push_back(*rec);
+        if (keepRecords)
+            out.records.push_back(*rec);
         if (decided)
             continue;
 
@@ -393,6 +396,16 @@ ActivityLogContents ReadActivityLog(std::string_view bytes) {
                      "disk); the lines before it hold");
     }
     return out;
+}
+
+} // namespace
+
+ActivityLogContents ReadActivityLog(std::string_view bytes) {
+    return readLog(bytes, true);
+}
+
+LogCheck CheckActivityLog(std::string_view bytes) {
+    return readLog(bytes, false).check;
 }
 
 std::string DescribeLogCheck(const LogCheck& check, const std::string& fileName) {

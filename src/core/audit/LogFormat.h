@@ -104,6 +104,8 @@ struct ActivityLogContents {
 
 // Reads and checks a whole log file.
 ActivityLogContents ReadActivityLog(std::string_view bytes);
+// Checks it only, keeping no records (the writer's look before the first line of a run).
+LogCheck CheckActivityLog(std::string_view bytes);
 
 // The check in a sentence naming the file and the line: "DATA401.LOG: line 7 does not ...".
 std::string DescribeLogCheck(const LogCheck& check, const std::string& fileName);

@@ -1,6 +1,7 @@
 // How each event is written: its name, the client (number and ID) and its details; and that no
 // client's name reaches the log, even through an edit of the name.
 #include "core/audit/ActivityEvents.h"
+
 #include "core/audit/LogView.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +46,7 @@ TEST(ActivityEvents, EachEventIsWrittenWithItsClientAndDetails) {
         {ClientFileCreated{}, "client file created", 0, ""},
         {ClientAdded{seven, EntryMethod::OnScreen, "Spanish"}, "client added", 7,
          "entry=on screen; language=Spanish"},
-        {ClientAdded{seven, EntryMethod::AnswerSheet, ""}, "client added", 7,
-         "entry=answer sheet"},
+        {ClientAdded{seven, EntryMethod::AnswerSheet, ""}, "client added", 7, "entry=answer sheet"},
         {AnswersStored{seven, AnswerSource::OnScreen, "", {}}, "answers stored", 7,
          "entry=on screen"},
         {AnswersStored{seven, AnswerSource::Resumed, "/media/disk/DATA401.R03", {}},
@@ -61,8 +61,8 @@ TEST(ActivityEvents, EachEventIsWrittenWithItsClientAndDetails) {
          "client information edited", 7,
          "Name=changed; Age=\"15\" -> \"16\"; Gender=\"1\" -> \"2\"; "
          "ID=\"123-45-6789\" -> \"A\"\"1 -> 2\""},
-        {CourtHistoryEdited{seven, CourtHistoryChanges(before, edited)}, "court history edited",
-         7, "Probation=\"0\" -> \"12\""},
+        {CourtHistoryEdited{seven, CourtHistoryChanges(before, edited)}, "court history edited", 7,
+         "Probation=\"0\" -> \"12\""},
         {ReportViewed{seven}, "report viewed", 7, ""},
         {ReportPrinted{seven, "Office_Laser", 42, PrintMode::Raw}, "report printed", 7,
          "printer=Office_Laser; job=42; mode=raw"},
@@ -88,8 +88,9 @@ TEST(ActivityEvents, EachEventIsWrittenWithItsClientAndDetails) {
         SCOPED_TRACE(c.name + ": " + c.details);
         EXPECT_EQ(e.event, c.name);
         EXPECT_EQ(e.slot, c.slot);
-        EXPECT_EQ(e.id, c.slot == 0 ? "" : c.name == "client information edited" ? "A\"1 -> 2"
-                                                                                  : "123-45-6789");
+        EXPECT_EQ(e.id, c.slot == 0                             ? ""
+                        : c.name == "client information edited" ? "A\"1 -> 2"
+                                                                : "123-45-6789");
         EXPECT_EQ(DetailsText(e), c.details);
         // What is written is read back the same, and holds neither name.
         LogEntry dated = e;

@@ -2,6 +2,7 @@
 // reported once a run while the work goes on; a torn tail joined to the chain; a damaged or
 // foreign log kept as it is and a new one started beside it.
 #include "core/audit/ActivityLog.h"
+
 #include "core/audit/LogView.h"
 #include "support/FakeFileSystem.h"
 #include "support/ReadOnlyMount.h"
@@ -50,7 +51,9 @@ struct World {
         log.onNotice([this](const std::string& n) { shown.push_back(n); });
     }
     std::string logPath(int n = 1) const { return ActivityLogPath(data.path(), n); }
-    ActivityLogContents read(int n = 1) const { return ReadActivityLog(data.read(nameOf(logPath(n)))); }
+    ActivityLogContents read(int n = 1) const {
+        return ReadActivityLog(data.read(nameOf(logPath(n))));
+    }
     std::vector<std::string> events(int n = 1) const {
         std::vector<std::string> out;
         for (const LogRecord& r : read(n).records)
@@ -174,9 +177,9 @@ TEST(ActivityLog, ATornTailIsJoinedToTheChainByTheNextRun) {
     EXPECT_EQ(after.substr(0, before.size() + torn.size() + 1), before + torn + "\n");
     const ActivityLogContents c = w.read();
     EXPECT_EQ(c.check.state, LogCheck::State::Intact) << c.check.problem;
-    EXPECT_EQ(w.events(), (std::vector<std::string>{"log started", "data location opened",
-                                                    "report viewed", "incomplete line",
-                                                    "report viewed"}));
+    EXPECT_EQ(w.events(),
+              (std::vector<std::string>{"log started", "data location opened", "report viewed",
+                                        "incomplete line", "report viewed"}));
     EXPECT_EQ(c.records[3].detail("bytes"), std::to_string(torn.size() + 1));
 }
 
@@ -304,8 +307,8 @@ TEST(ActivityLogTime, IsIso8601WithTheOffsetFromUtc) {
     EXPECT_EQ(IsoTimestamp(t, 0), "2026-12-12T14:03:07+00:00");
     EXPECT_EQ(IsoTimestamp(t, -(3 * 3600 + 30 * 60)), "2026-12-12T14:03:07-03:30");
     EXPECT_EQ(IsoTimestamp(t, 5 * 3600 + 45 * 60), "2026-12-12T14:03:07+05:45");
-    EXPECT_TRUE(ParseLogLine(EncodeLogLine(
-        LogEntry{LocalTimestamp(std::time(nullptr)), "u", "v", "e", 0, "", {}}, "")));
+    EXPECT_TRUE(ParseLogLine(
+        EncodeLogLine(LogEntry{LocalTimestamp(std::time(nullptr)), "u", "v", "e", 0, "", {}}, "")));
 }
 
 } // namespace

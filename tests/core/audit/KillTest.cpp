@@ -1,7 +1,9 @@
 // The log under real processes: a copy of the program killed while it appends leaves a log
 // that verifies (at most with a torn tail, which the next run joins to the chain), and two
-// copies appending at once never interleave their lines or fork the chain.
+// copies appending at once never interleave their lines or fork the chain. Each round's
+// writer is a new copy of the program, so it finds the log as the last one was killed.
 #include "core/audit/ActivityLog.h"
+#include "support/ForwardingFileSystem.h"
 #include "support/TempDir.h"
 
 #include <chrono>
@@ -28,13 +30,26 @@ VerificationDone bigEvent(int slot) {
     return VerificationDone{ClientRef(slot, r), all};
 }
 
+// A disk that takes each write in small pieces, a moment apart, so that a kill lands inside a
+// line most of the time and leaves the torn tail a crash can leave.
+class SlowDisk final : public test::ForwardingFileSystem {
+public:
+    void write(OpenFile& f, std::string_view bytes) override {
+        for (std::size_t at = 0; at < bytes.size(); at += 64) {
+            real().write(f, bytes.substr(at, 64));
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+};
+
 // Runs `appends` events (forever when negative) in a child process, as a copy of the program.
-pid_t startWriter(const std::string& folder, int slot, int appends) {
+pid_t startWriter(const std::string& folder, int slot, int appends, bool slowDisk = false) {
     const pid_t pid = ::fork();
     if (pid != 0)
         return pid;
     try {
-        ActivityLog log(systemFileSystem());
+        SlowDisk slow;
+        ActivityLog log(slowDisk ? static_cast<FileSystem&>(slow) : systemFileSystem());
         log.useDataLocation(folder);
         const VerificationDone event = bigEvent(slot);
         for (int i = 0; appends < 0 || i < appends; ++i)
@@ -52,14 +67,16 @@ int exitStatus(pid_t pid) {
     return status;
 }
 
-LogCheck check(const TempDir& dir) { return ReadActivityLog(dir.read("DATA401.LOG")).check; }
+LogCheck check(const TempDir& dir) {
+    return ReadActivityLog(dir.read("DATA401.LOG")).check;
+}
 
 TEST(ActivityLogKill, AKillDuringAppendsLeavesALogThatVerifies) {
     TempDir dir;
     std::mt19937 random(20261212);
     int torn = 0;
-    for (int round = 0; round < 25; ++round) {
-        const pid_t writer = startWriter(dir.path(), round + 1, -1);
+    for (int round = 0; round < 30; ++round) {
+        const pid_t writer = startWriter(dir.path(), round + 1, -1, round % 2 == 1);
         ASSERT_GT(writer, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 20000));
         ::kill(writer, SIGKILL);
@@ -75,8 +92,8 @@ TEST(ActivityLogKill, AKillDuringAppendsLeavesALogThatVerifies) {
     ASSERT_TRUE(last.record(ReportViewed{bigEvent(1).client}).written);
     const LogCheck c = check(dir);
     EXPECT_EQ(c.state, LogCheck::State::Intact) << c.problem;
-    EXPECT_GT(c.lines, 25);
-    RecordProperty("torn tails", torn);
+    EXPECT_GT(c.lines, 30);
+    EXPECT_GT(torn, 0); // the slow disk's rounds leave some, which the next round joins
 }
 
 TEST(ActivityLogKill, TwoCopiesAppendingAtOnceKeepOneChain) {
