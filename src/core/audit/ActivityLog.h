@@ -15,6 +15,9 @@
 // and the notice handler, and the work goes on. A log that is damaged or not this program's
 // is never written to: a new one is started beside it (DATA401.L02, then L03 ... L99), whose
 // first line names the old one and its SHA-256, and the user is told.
+//
+// One thread records (the screens'); an event costs one open, one write and one data sync,
+// and the first of a run also reads the log through once to check it.
 #include "core/audit/ActivityEvents.h"
 #include "core/base/FileSystem.h"
 

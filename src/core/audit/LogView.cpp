@@ -8,8 +8,19 @@ namespace qvoj {
 
 std::vector<LogFile> ReadActivityLogs(const FileSystem& fs, const std::string& dataPath) {
     std::vector<LogFile> files;
-    for (const std::string& path : ActivityLogPaths(fs, dataPath))
-        files.push_back({path, ReadActivityLog(fs.readRegular(path).bytes)});
+    for (const std::string& path : ActivityLogPaths(fs, dataPath)) {
+        try {
+            files.push_back({path, ReadActivityLog(fs.readRegular(path).bytes)});
+        } catch (const NotRegularFileError&) {
+            // The writer set it aside and went on in the next file; so does the reader.
+            LogFile set{path, {}};
+            set.contents.check.state = LogCheck::State::Foreign;
+            set.contents.check.badLine = 1;
+            set.contents.check.problem =
+                "it is not a plain file (a link, a folder, a device or a pipe)";
+            files.push_back(std::move(set));
+        }
+    }
     return files;
 }
 

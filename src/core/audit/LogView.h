@@ -15,7 +15,8 @@ struct LogFile {
     ActivityLogContents contents;
 };
 
-// Every log file of the data location, oldest first. Throws FileError.
+// Every log file of the data location, oldest first; one that is not a plain file reads as
+// Foreign. Throws FileError when one cannot be read.
 std::vector<LogFile> ReadActivityLogs(const FileSystem& fs, const std::string& dataPath);
 
 // One line for display, with the file it is in (its name only).

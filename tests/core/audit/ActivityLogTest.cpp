@@ -256,8 +256,11 @@ TEST(ActivityLog, ADamagedOrForeignLogIsKeptAndANewOneStartedBesideIt) {
         later.useDataLocation(w.data.path());
         EXPECT_FALSE(later.record(ReportViewed{someClient(1)}).notice);
         EXPECT_EQ(w.events(2).size(), 4u);
-        EXPECT_EQ(ActivityLogPaths(w.files, w.data.path()),
-                  (std::vector<std::string>{w.logPath(1), w.logPath(2)}));
+        const std::vector<LogFile> both = ReadActivityLogs(w.files, w.data.path());
+        ASSERT_EQ(both.size(), 2u);
+        EXPECT_FALSE(both[0].contents.check.usable());
+        EXPECT_EQ(both[1].path, w.logPath(2));
+        EXPECT_EQ(both[1].contents.check.state, LogCheck::State::Intact);
     }
 }
 
