@@ -40,6 +40,8 @@ public:
         Rename,
         SyncFolder,
         Lock,
+        OpenForAppend,
+        SyncData,
     };
 
     // One step as it was asked for: the file it concerns (for a rename, the new name; `from`
@@ -111,6 +113,10 @@ public:
         check(Op::Sync, f.path());
         real().sync(f);
     }
+    void syncData(OpenFile& f) override {
+        check(Op::SyncData, f.path());
+        real().syncData(f);
+    }
     FileInfo info(const OpenFile& f) const override {
         check(Op::Info, f.path());
         return real().info(f);
@@ -138,6 +144,10 @@ public:
         check(Op::Lock, p);
         return real().lock(p);
     }
+    OpenFile openForAppend(const std::string& p) override {
+        check(Op::OpenForAppend, p);
+        return real().openForAppend(p);
+    }
 
 private:
     struct Rule {
@@ -156,7 +166,8 @@ private:
             {Op::CopyAccess, "Cannot write"},    {Op::Sync, "Cannot write"},
             {Op::Info, "Cannot examine"},        {Op::Close, "Cannot write"},
             {Op::Remove, "Cannot delete"},       {Op::Rename, "Cannot rename"},
-            {Op::SyncFolder, "Cannot write"},    {Op::Lock, "Cannot lock"}};
+            {Op::SyncFolder, "Cannot write"},    {Op::Lock, "Cannot lock"},
+            {Op::OpenForAppend, "Cannot open"},  {Op::SyncData, "Cannot write"}};
         throw failedFileOperation(verbs.at(op), path, err);
     }
 

@@ -21,6 +21,7 @@ public:
     void write(OpenFile& f, std::string_view b) override { real().write(f, b); }
     void copyAccess(OpenFile& f, const FileInfo& from) override { real().copyAccess(f, from); }
     void sync(OpenFile& f) override { real().sync(f); }
+    void syncData(OpenFile& f) override { real().syncData(f); }
     FileInfo info(const OpenFile& f) const override { return real().info(f); }
     void close(OpenFile& f) override { real().close(f); }
     void removeFile(const std::string& p) override { real().removeFile(p); }
@@ -29,6 +30,7 @@ public:
     }
     void syncFolder(const std::string& f) override { real().syncFolder(f); }
     OpenFile lock(const std::string& p) override { return real().lock(p); }
+    OpenFile openForAppend(const std::string& p) override { return real().openForAppend(p); }
 
 protected:
     static FileSystem& real() { return systemFileSystem(); }

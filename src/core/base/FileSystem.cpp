@@ -1,12 +1,14 @@
 #include "core/base/FileSystem.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qvoj {
@@ -199,6 +201,11 @@ public:
             fail("Cannot write", file.path(), errno);
     }
 
+    void syncData(OpenFile& file) override {
+        if (::fdatasync(file.fd()) != 0)
+            fail("Cannot write", file.path(), errno);
+    }
+
     FileInfo info(const OpenFile& file) const override {
         struct stat st {};
         if (::fstat(file.fd(), &st) != 0)
@@ -237,6 +244,35 @@ public:
         while (::flock(f.fd(), LOCK_EX) != 0) {
             if (errno != EINTR)
                 fail("Cannot lock", path, errno);
+        }
+        return f;
+    }
+
+    OpenFile openForAppend(const std::string& path) override {
+        // Non-blocking, so a pipe planted under the name fails at once instead of waiting
+        // for a reader (it has no effect on a plain file's writes).
+        OpenFile f(
+            ::open(path.c_str(),
+                   O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                   0600),
+            path);
+        if (!f.isOpen()) {
+            if (errno == ELOOP || errno == EISDIR || errno == ENXIO)
+                throw NotRegularFileError(path);
+            fail("Cannot open", path, errno);
+        }
+        if (info(f).type != FileInfo::Type::Regular)
+            throw NotRegularFileError(path);
+        using namespace std::chrono_literals;
+        constexpr auto kPatience = 3s;
+        constexpr auto kPause = 5ms;
+        for (auto waited = 0ms; ::flock(f.fd(), LOCK_EX | LOCK_NB) != 0;) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK || waited >= kPatience)
+                fail("Cannot lock", path, errno);
+            std::this_thread::sleep_for(kPause);
+            waited += kPause;
         }
         return f;
     }

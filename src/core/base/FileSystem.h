@@ -123,6 +123,9 @@ public:
     virtual void copyAccess(OpenFile& file, const FileInfo& from) = 0;
     // Waits until what was written is on the medium. Throws FileError.
     virtual void sync(OpenFile& file) = 0;
+    // The same for the file's bytes and size only, not its times (fdatasync): enough for a
+    // file that only grows. Throws FileError.
+    virtual void syncData(OpenFile& file) = 0;
     virtual FileInfo info(const OpenFile& file) const = 0;
     // Closes the file, reporting a delayed write error. Throws FileError.
     virtual void close(OpenFile& file) = 0;
@@ -138,6 +141,13 @@ public:
     // Waits for, then holds, an exclusive lock on the lock file `path` (created when
     // missing), for as long as the returned file is open. Throws FileError.
     virtual OpenFile lock(const std::string& path) = 0;
+
+    // A plain file opened for appending (every write lands at its end, whoever else writes),
+    // created readable and writable by its owner only when missing, never through a link,
+    // and held under an exclusive lock for as long as it is open. The lock is waited for a
+    // few seconds at most, so a stopped copy of the program cannot hold the caller up.
+    // Throws NotRegularFileError for a link, folder, device or pipe, FileError otherwise.
+    virtual OpenFile openForAppend(const std::string& path) = 0;
 };
 
 // The operating system's files.
