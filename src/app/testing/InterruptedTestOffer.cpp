@@ -9,11 +9,10 @@
 #include "app/testing/frmPresentQA.h"
 #include "core/base/FileSystem.h"
 #include "core/base/SafeWrite.h"
-#include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
-#include "core/testing/InterruptedTest.h"
-
-#include <QFile>
+#include "core/shell/SecretCode.h"
+#include "core/testing/ClientSession.h"
+#include "core/testing/RecoveryOffer.h"
 
 namespace qvoj {
 
@@ -27,82 +26,109 @@ void removeFile(Prompts& prompts, ProgramState& state, const std::string& path) 
     }
 }
 
-// Stores the answers of a test that had ended; the recovery file goes once they are on file.
-void storeFinishedTest(Prompts& prompts, ProgramState& state, const InterruptedTest& test,
-                       const std::string& path) {
-    try {
-        StorePresentedAnswers(state, test.itemAnswer);
-    } catch (const FileNotDurable& e) {
-        // Stored, but not confirmed by the disk: the file stays until a start finds the
-        // client on file.
-        reportFailure(prompts, e);
-        return;
-    } catch (const FileError& e) {
-        AbandonNewClient(state);
-        reportFailure(prompts, e);
-        return;
+OfferAnswer answerOf(QMessageBox::StandardButton button) {
+    switch (button) {
+    case QMessageBox::Yes:
+        return OfferAnswer::Resume;
+    case QMessageBox::No:
+        return OfferAnswer::Discard;
+    default:
+        return OfferAnswer::Later;
     }
-    prompts.message(Prompts::Icon::Information, kProgramTitle,
-                    QStringLiteral("The answers were stored as client %1.").arg(state.ClientCount),
-                    QMessageBox::Ok);
-    removeFile(prompts, state, path);
 }
 
-// One recovery file: true when the client list may have changed.
-bool offer(const ProgramServices& s, QWidget* menu, const std::string& path) {
-    ProgramState& state = *s.state;
-    Prompts& prompts = *s.prompts;
-    InterruptedTest test;
-    try {
-        test = LoadInterruptedTest(state, path);
-    } catch (const InterruptedTestError& e) {
-        prompts.message(Prompts::Icon::Warning, kProgramTitle,
-                        toQString(e.what()) +
-                            QStringLiteral("\n\nThe file is left as it is; remove it once it is "
-                                           "no longer needed."),
-                        QMessageBox::Ok);
-        return false;
-    } catch (const FileError& e) {
-        reportFailure(prompts, e);
-        return false;
-    }
-    if (AlreadyStored(state, test)) {
-        // The program stopped between storing the answers and removing the file.
-        removeFile(prompts, state, path);
-        return false;
-    }
+class Offers {
+public:
+    Offers(const ProgramServices& services, QWidget* menu) : s_(services), menu_(menu) {}
 
-    const auto choice = prompts.message(
-        Prompts::Icon::Question, kProgramTitle, toQString(DescribeInterruptedTest(test)),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (choice != QMessageBox::Yes && choice != QMessageBox::No)
-        return false;
-    if (!AskSecretCode(prompts, *s.settings, menu))
-        return false;
-    if (choice == QMessageBox::No) {
-        removeFile(prompts, state, path);
-        return false;
-    }
-
-    try {
-        RestoreInterruptedClient(state, test);
-    } catch (const std::exception& e) {
-        reportFailure(prompts, e);
-        return false;
-    }
-    if (test.complete()) {
-        storeFinishedTest(prompts, state, test, path);
-        return true;
-    }
-    state.Language = test.language;
-    if (PresentTest(state, prompts, s.sound, menu, &test, path)) {
-        // As after every test a client completes: the menu only behind the Secret Code.
-        while (!AskSecretCode(prompts, *s.settings, menu)) {
+    // One recovery file: true when the client list may have changed.
+    bool offer(const std::string& path) {
+        ProgramState& state = *s_.state;
+        Prompts& prompts = *s_.prompts;
+        const RecoveryFinding found = ExamineRecoveryFile(state, path);
+        switch (found.kind) {
+        case RecoveryFinding::Kind::Unreadable:
+            prompts.message(Prompts::Icon::Critical, kProgramTitle, toQString(found.message),
+                            QMessageBox::Ok);
+            return false;
+        case RecoveryFinding::Kind::Damaged:
+            prompts.message(Prompts::Icon::Warning, kProgramTitle, toQString(found.message),
+                            QMessageBox::Ok);
+            return false;
+        case RecoveryFinding::Kind::AlreadyStored:
+            // The program stopped between storing the answers and removing the file.
+            removeFile(prompts, state, path);
+            return false;
+        case RecoveryFinding::Kind::Offer:
+            break;
         }
+        // Whatever the supervisor would choose waits for the Secret Code: without one that can
+        // be verified nothing is started, and the tests wait for a later start.
+        if (const std::optional<std::string> locked = SecretCodeLocked(*s_.settings)) {
+            if (!toldLocked_)
+                prompts.message(Prompts::Icon::Critical, QStringLiteral("Secret Code"),
+                                toQString(*locked), QMessageBox::Ok);
+            toldLocked_ = true;
+            return false;
+        }
+
+        const OfferAnswer answer = answerOf(prompts.message(
+            Prompts::Icon::Question, kProgramTitle, toQString(found.message),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes));
+        const bool code =
+            OfferNeedsSecretCode(answer) && AskSecretCode(prompts, *s_.settings, menu_);
+        switch (DecideOffer(found.test, answer, code)) {
+        case OfferAction::Leave:
+            return false;
+        case OfferAction::Remove:
+            removeFile(prompts, state, path);
+            return false;
+        case OfferAction::StoreAnswers:
+        case OfferAction::Resume:
+            take(found.test, path);
+            return true;
+        }
+        return false;
     }
-    state.RefreshNames = true;
-    return true;
-}
+
+private:
+    // The test's client as the client being entered again: its answers stored when the test
+    // had ended, otherwise the test resumed at its item.
+    void take(const InterruptedTest& test, const std::string& path) {
+        Prompts& prompts = *s_.prompts;
+        std::optional<ClientSession> client;
+        try {
+            client.emplace(*s_.state, test, path);
+        } catch (const std::exception& e) {
+            reportFailure(prompts, e);
+            return;
+        }
+        if (test.complete()) {
+            try {
+                client->finishTest(test.itemAnswer);
+            } catch (const FileNotDurable& e) {
+                // Stored, but not confirmed by the disk: the file stays until a start finds the
+                // client on file.
+                reportFailure(prompts, e);
+                return;
+            } catch (const std::exception& e) {
+                reportFailure(prompts, e);
+                return;
+            }
+            prompts.message(Prompts::Icon::Information, kProgramTitle,
+                            toQString(StoredTestMessage(client->slot())), QMessageBox::Ok);
+            return;
+        }
+        // As after every test a client completes: the menu only behind the Secret Code.
+        if (PresentTest(s_, *client, menu_).proceeded())
+            while (AskFinishedTestCode(prompts, *s_.settings, menu_) == StepEnd::Cancel) {
+            }
+    }
+
+    const ProgramServices& s_;
+    QWidget* menu_;
+    bool toldLocked_ = false;
+};
 
 } // namespace
 
@@ -114,9 +140,10 @@ bool OfferInterruptedTests(const ProgramServices& services, QWidget* menu) {
         reportFailure(*services.prompts, e);
         return false;
     }
+    Offers offers(services, menu);
     bool changed = false;
     for (const std::string& path : files)
-        changed = offer(services, menu, path) || changed;
+        changed = offers.offer(path) || changed;
     return changed;
 }
 
