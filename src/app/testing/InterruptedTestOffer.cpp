@@ -6,7 +6,7 @@
 #include "app/shell/Prompts.h"
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
-#include "app/testing/frmPresentQA.h"
+#include "app/shell/Screens.h"
 #include "core/base/FileSystem.h"
 #include "core/base/SafeWrite.h"
 #include "core/shell/ProgramState.h"
@@ -120,7 +120,7 @@ private:
             return;
         }
         // As after every test a client completes: the menu only behind the Secret Code.
-        if (PresentTest(s_, *client, menu_).proceeded())
+        if (s_.screens->open(ScreenId::PresentQA, menu_, &*client).proceeded())
             while (AskFinishedTestCode(prompts, *s_.settings, menu_) == StepEnd::Cancel) {
             }
     }
