@@ -45,9 +45,10 @@ void registerProgramScreens(const ProgramServices& services) {
                            [services, reportOptions](QWidget* parent, ClientSession*) {
                                return frmPrintSelected(services, *reportOptions, parent).run();
                            });
-    screens.registerScreen(ScreenId::SelectEntryMethod, [services](QWidget* parent, ClientSession*) {
-        return frmSelectEntryMethod(services, parent).run();
-    });
+    screens.registerScreen(ScreenId::SelectEntryMethod,
+                           [services](QWidget* parent, ClientSession*) {
+                               return frmSelectEntryMethod(services, parent).run();
+                           });
 
     // The screens that work on a client: each is given the client's session.
     screens.registerScreen(ScreenId::ClientInfo, [services](QWidget* parent, ClientSession* c) {

@@ -68,8 +68,8 @@ bool ChangeSecretCode(Prompts& prompts, SettingsFile& settings, QWidget* parent)
         reportFailure(prompts, e);
         return false;
     }
-    prompts.message(Prompts::Icon::Information, kProgramTitle,
-                    toQString(kSecretCodeChangedMessage), QMessageBox::Ok);
+    prompts.message(Prompts::Icon::Information, kProgramTitle, toQString(kSecretCodeChangedMessage),
+                    QMessageBox::Ok);
     return true;
 }
 

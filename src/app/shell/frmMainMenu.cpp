@@ -1,5 +1,6 @@
 #include "app/shell/frmMainMenu.h"
 
+#include "app/shell/ChangeSecretCode.h"
 #include "app/shell/ClientListFrame.h"
 #include "app/shell/Module1.h"
 #include "app/shell/NumLock.h"
@@ -8,7 +9,6 @@
 #include "app/shell/ScreenBody.h"
 #include "app/shell/Screens.h"
 #include "app/shell/TextBridge.h"
-#include "app/shell/ChangeSecretCode.h"
 #include "app/shell/frmAbout.h"
 #include "core/base/SafeWrite.h"
 #include "core/clients/ClientFile.h"

@@ -88,8 +88,7 @@ private:
 
 } // namespace
 
-frmPresentQA::frmPresentQA(const ProgramServices& services, ClientSession& client,
-                           QWidget* parent)
+frmPresentQA::frmPresentQA(const ProgramServices& services, ClientSession& client, QWidget* parent)
     : ModalScreen(services.state, QStringLiteral("frmPresentQA"), QString(), parent),
       prompts_(*services.prompts), sound_(services.sound), client_(client),
       texts_(&presentationTextsFor(language_)) {
@@ -480,8 +479,8 @@ void frmPresentQA::finishTest() {
 }
 
 bool frmPresentQA::retryStore(const std::exception& e) {
-    const QString text = toQString(client_.unstoredTestMessage(e)) +
-                         QStringLiteral("\n\nRetry to try again.");
+    const QString text =
+        toQString(client_.unstoredTestMessage(e)) + QStringLiteral("\n\nRetry to try again.");
     return prompts_.message(Prompts::Icon::Critical, kProgramTitle, text,
                             QMessageBox::Retry | QMessageBox::Cancel,
                             QMessageBox::Retry) == QMessageBox::Retry;
@@ -501,8 +500,7 @@ void frmPresentQA::keepTest() {
         client_.keepTest(presentation_->resumeItem(), presentation_->itemAnswer());
 }
 
-ScreenOutcome PresentTest(const ProgramServices& services, ClientSession& client,
-                          QWidget* parent) {
+ScreenOutcome PresentTest(const ProgramServices& services, ClientSession& client, QWidget* parent) {
     frmPresentQA screen(services, client, parent);
     // Nothing was asked of the client: a new client goes as if cancelled, an interrupted
     // test keeps its file for a later try.

@@ -29,8 +29,7 @@ class frmPresentQA : public ModalScreen {
 public:
     // The test of the session's client, in the session's language; an interrupted test the
     // session took up again goes on at its item, with its answers.
-    frmPresentQA(const ProgramServices& services, ClientSession& client,
-                 QWidget* parent = nullptr);
+    frmPresentQA(const ProgramServices& services, ClientSession& client, QWidget* parent = nullptr);
     ~frmPresentQA() override;
 
     // The question-bank table the test is taken in.
@@ -105,7 +104,6 @@ private:
 // item (the answers are then stored, unless the supervisor gave up after a failed write), is
 // aborted with the abort key, and ends cancelled at once, with a message and nothing stored,
 // when the bank cannot present the test.
-ScreenOutcome PresentTest(const ProgramServices& services, ClientSession& client,
-                          QWidget* parent);
+ScreenOutcome PresentTest(const ProgramServices& services, ClientSession& client, QWidget* parent);
 
 } // namespace qvoj

@@ -5,8 +5,8 @@ namespace qvoj {
 
 enum class StepEnd {
     Proceed, // completed: the sequence goes on
-    Cancel,  // cancelled by the user: the sequence stops (a prompt that must be answered asks again)
-    Abort,   // ended at once (the abort key), or a step that cannot be taken at all
+    Cancel, // cancelled by the user: the sequence stops (a prompt that must be answered asks again)
+    Abort,  // ended at once (the abort key), or a step that cannot be taken at all
 };
 
 } // namespace qvoj

@@ -143,8 +143,7 @@ void ClientSession::beginTest() {
             // The test runs without a recovery file rather than not at all.
         }
     }
-    keepTest(resumed_ ? resumed_->item : 1,
-             resumed_ ? resumed_->itemAnswer : ItemAnswerArray{});
+    keepTest(resumed_ ? resumed_->item : 1, resumed_ ? resumed_->itemAnswer : ItemAnswerArray{});
 }
 
 bool ClientSession::keepTest(int resumeItem, const ItemAnswerArray& answers) {
@@ -177,8 +176,8 @@ void ClientSession::finishTest(const ItemAnswerArray& answers) {
 
 std::string ClientSession::unstoredTestMessage(const std::exception& e) const {
     const auto* file = dynamic_cast<const FileError*>(&e);
-    std::string text = (file ? ErrorText(*file) : std::string(e.what())) +
-                       "\n\nThe answers were not stored. ";
+    std::string text =
+        (file ? ErrorText(*file) : std::string(e.what())) + "\n\nThe answers were not stored. ";
     text += testKept_ ? "They are kept in " + recoveryFile_ +
                             ", and the program offers to store them at its next start."
                       : "They could not be kept anywhere else either, and are lost if you "

@@ -3,9 +3,9 @@
 // editing counted over two visits up to the locked screen, a deleted name, the check of
 // "Information OK", the ways out, and a write that fails.
 #include "app/clients/frmClientInfo.h"
-#include "core/testing/ClientSession.h"
 #include "app/shell/Module1.h"
 #include "core/clients/ClientInfo.h"
+#include "core/testing/ClientSession.h"
 #include "support/Accessibility.h"
 #include "support/ClientsOnFile.h"
 #include "support/Keyboard.h"
@@ -59,8 +59,8 @@ struct Showing {
     // Shows the screen for the current slot (editing) or a new client; `steps` runs on it.
     // True when the screen went on.
     bool run(bool editing, std::function<void(QWidget*)> steps) {
-        client.emplace(data.state, editing ? ClientSession::Kind::Edit
-                                           : ClientSession::Kind::NewClient);
+        client.emplace(data.state,
+                       editing ? ClientSession::Kind::Edit : ClientSession::Kind::NewClient);
         driver.then([steps](QWidget* w) {
             QTRY_VERIFY(w->isActiveWindow() && focused());
             steps(w);

@@ -3,11 +3,11 @@
 // of "Information OK", accepting while editing and in a new entry, the ways out (cancel, the
 // abort key, Esc, the window's close button), and a write that fails.
 #include "app/clients/frmCourtHistory.h"
-#include "core/testing/ClientSession.h"
 #include "app/shell/EntryErrors.h"
 #include "app/shell/EntryField.h"
 #include "core/base/Text.h"
 #include "core/clients/CourtHistory.h"
+#include "core/testing/ClientSession.h"
 #include "support/Accessibility.h"
 #include "support/ClientsOnFile.h"
 #include "support/Keyboard.h"
@@ -217,7 +217,9 @@ private slots:
 
     void cancelAbortEscAndTheCloseButton() {
         const auto cancel = [](QWidget* w) { choice(w, 1)->click(); };
-        const auto abort = [](QWidget*) { press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier); };
+        const auto abort = [](QWidget*) {
+            press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+        };
         struct Case {
             const char* name;
             bool editing;

@@ -74,8 +74,10 @@ private slots:
              {"x", "K", "abc", "abc"},
              {"Incorrect Secret Code.  Please try again.", "The Secret Code has been changed."},
              "ABC"},
-            {"the entries differ", {"K", "abc", "abd"},
-             {"The two entries differ; the Secret Code is unchanged."}, "K"},
+            {"the entries differ",
+             {"K", "abc", "abd"},
+             {"The two entries differ; the Secret Code is unchanged."},
+             "K"},
             {"the current code cancelled", {kEsc}, {}, "K"},
             {"the new code cancelled", {"K", "abc", kEsc}, {}, "K"},
         };
@@ -103,8 +105,8 @@ private slots:
                 QCOMPARE(entries.helps[i].contains(QStringLiteral("new Secret Code")), newCode);
             }
             if (QString(c.name) == QStringLiteral("changed"))
-                QCOMPARE(entries.titles,
-                         (QStringList{QStringLiteral("Secret Code"), kProgramTitle, kProgramTitle}));
+                QCOMPARE(entries.titles, (QStringList{QStringLiteral("Secret Code"), kProgramTitle,
+                                                      kProgramTitle}));
         }
     }
 };

@@ -369,6 +369,38 @@ private slots:
         QCOMPARE(opened, QList<ScreenId>{ScreenId::ClientInfo});
     }
 
+    // The screens change the table (a name deleted, a client added or edited); the menu shows
+    // the table as it is when they return, and leaves its list alone while they are open.
+    void afterEachChoiceTheListShowsTheTableAsItIsNow() {
+        const struct {
+            int choice;
+            ScreenId screen;
+        } cases[] = {{0, ScreenId::ClientInfo},
+                     {1, ScreenId::SelectEntryMethod},
+                     {2, ScreenId::SupervisorOptions}};
+        for (const auto& c : cases) {
+            Program p(clientNames(2));
+            QVERIFY(p.start());
+            const QStringList before = p.lines();
+            QStringList during;
+            p.screens.registerScreen(c.screen, [&](QWidget*, ClientSession*) {
+                StoreClientRecord(p.state, 2, [&] {
+                    ClientRecord r = p.state.ClientRecords[2];
+                    r.set(Field::Name, "Changed");
+                    return r;
+                }());
+                p.menu->RefreshNameDisplay(); // as an activation behind the screen would
+                during = p.lines();
+                return ScreenOutcome{};
+            });
+            p.state.CurrentClient = 1;
+            p.choice(c.choice)->setEnabled(true);
+            p.choice(c.choice)->click();
+            QCOMPARE(during, before);
+            QCOMPARE(p.lines(), (QStringList{line(1, "Client 1"), line(2, "Changed")}));
+        }
+    }
+
     void choicesWithoutTheirScreenSayItPlainly() {
         Program p(clientNames(1));
         p.screens.registerScreen(ScreenId::SupervisorOptions, {}); // as if not in this version

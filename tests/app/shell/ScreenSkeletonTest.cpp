@@ -65,7 +65,8 @@ private slots:
             {"the window closed", [](QWidget* w) { w->close(); }, StepEnd::Cancel},
             {"the abort key",
              [](QWidget* w) {
-                 QTest::keyClick(w->focusWidget(), Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+                 QTest::keyClick(w->focusWidget(), Qt::Key_F10,
+                                 Qt::ShiftModifier | Qt::AltModifier);
              },
              StepEnd::Abort},
         };

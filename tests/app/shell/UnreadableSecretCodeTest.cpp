@@ -88,11 +88,11 @@ private slots:
         QStringList opened;
         for (const auto& [id, name] : {std::pair{ScreenId::SelectEntryMethod, "entry method"},
                                        std::pair{ScreenId::SupervisorOptions, "supervisor"}})
-            p.screens.registerScreen(id, [&opened, name = QString::fromLatin1(name)](
-                                             QWidget*, ClientSession*) {
-                opened << name;
-                return ScreenOutcome{};
-            });
+            p.screens.registerScreen(
+                id, [&opened, name = QString::fromLatin1(name)](QWidget*, ClientSession*) {
+                    opened << name;
+                    return ScreenOutcome{};
+                });
         ModalDriver none; // no prompt may open
         QVERIFY(p.start());
         settle(p);

@@ -165,9 +165,7 @@ const WritePath kPaths[] = {
      },
      true},
     {"keyed answers", [](World& w) { return w.state.ClientFilePath; },
-     [](World& w) {
-         SaveAnswers(w.state, AnswerTarget(w.state, 2, false), std::string(149, '2'));
-     },
+     [](World& w) { SaveAnswers(w.state, AnswerTarget(w.state, 2, false), std::string(149, '2')); },
      [](World& w) {
          return w.state.ClientRecords[2].get(Field::Answers) == std::string(149, '2') &&
                 w.fileHoldsTable();

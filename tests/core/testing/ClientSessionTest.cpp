@@ -52,58 +52,101 @@ TEST(ClientSession, TheOneRuleForGivingAClientUp) {
     const ClientRecord edited = sampleClient("Edited");
     const struct Case {
         const char* name;
-        int onFile;              // clients on file at the start
+        int onFile; // clients on file at the start
         ClientSession::Kind kind;
         std::function<void(ClientsOnFile&, ClientSession&)> during;
-        int clientCount;         // afterwards
-        int currentClient;       // afterwards
-        std::vector<int> blank;  // slots left blank
+        int clientCount;                                // afterwards
+        int currentClient;                              // afterwards
+        std::vector<int> blank;                         // slots left blank
         std::vector<std::pair<int, std::string>> names; // slots and the name they hold
     } cases[] = {
-        {"new, cancelled before it was entered", 2, ClientSession::Kind::NewClient,
-         [](ClientsOnFile& d, ClientSession&) { d.state.CurrentClient = 2; }, 2, 2, {3},
+        {"new, cancelled before it was entered",
+         2,
+         ClientSession::Kind::NewClient,
+         [](ClientsOnFile& d, ClientSession&) { d.state.CurrentClient = 2; },
+         2,
+         2,
+         {3},
          {{1, "Client 1"}, {2, "Client 2"}}},
-        {"new, entered and given up", 2, ClientSession::Kind::NewClient,
-         [](ClientsOnFile&, ClientSession& s) { enter(s, "Given Up"); }, 2, 1, {3},
+        {"new, entered and given up",
+         2,
+         ClientSession::Kind::NewClient,
+         [](ClientsOnFile&, ClientSession& s) { enter(s, "Given Up"); },
+         2,
+         1,
+         {3},
          {{1, "Client 1"}, {2, "Client 2"}}},
-        {"new, stored", 2, ClientSession::Kind::NewClient,
+        {"new, stored",
+         2,
+         ClientSession::Kind::NewClient,
          [](ClientsOnFile&, ClientSession& s) {
              enter(s, "Stored");
              s.storeAnswers(s.answerTarget(), std::string(kItemCount, '1'));
          },
-         3, 3, {}, {{3, "Stored"}}},
-        {"new, the disk opened again (the same clients): only its own slot", 2,
+         3,
+         3,
+         {},
+         {{3, "Stored"}}},
+        {"new, the disk opened again (the same clients): only its own slot",
+         2,
          ClientSession::Kind::NewClient,
          [](ClientsOnFile& d, ClientSession& s) {
              enter(s, "Given Up");
              reopenWith(d, clients(2));
          },
-         2, 1, {3}, {{1, "Client 1"}, {2, "Client 2"}}},
-        {"new, the disk opened again holds a client in its slot: left alone", 2,
+         2,
+         1,
+         {3},
+         {{1, "Client 1"}, {2, "Client 2"}}},
+        {"new, the disk opened again holds a client in its slot: left alone",
+         2,
          ClientSession::Kind::NewClient,
          [](ClientsOnFile& d, ClientSession& s) {
              enter(s, "Given Up");
              reopenWith(d, clients(4));
          },
-         4, 1, {}, {{1, "Client 1"}, {3, "Client 3"}, {4, "Client 4"}}},
-        {"new, the disk opened again is empty", 2, ClientSession::Kind::NewClient,
+         4,
+         1,
+         {},
+         {{1, "Client 1"}, {3, "Client 3"}, {4, "Client 4"}}},
+        {"new, the disk opened again is empty",
+         2,
+         ClientSession::Kind::NewClient,
          [](ClientsOnFile& d, ClientSession& s) {
              enter(s, "Given Up");
              reopenWith(d, {});
          },
-         0, 0, {3}, {}},
-        {"new, into the last free slot", kMaxClients - 1, ClientSession::Kind::NewClient,
-         [](ClientsOnFile&, ClientSession& s) { enter(s, "Last"); }, kMaxClients - 1, 1,
-         {kMaxClients}, {{1, "Client 1"}}},
-        {"edit, changed and written", 3, ClientSession::Kind::Edit,
+         0,
+         0,
+         {3},
+         {}},
+        {"new, into the last free slot",
+         kMaxClients - 1,
+         ClientSession::Kind::NewClient,
+         [](ClientsOnFile&, ClientSession& s) { enter(s, "Last"); },
+         kMaxClients - 1,
+         1,
+         {kMaxClients},
+         {{1, "Client 1"}}},
+        {"edit, changed and written",
+         3,
+         ClientSession::Kind::Edit,
          [edited](ClientsOnFile& d, ClientSession&) { StoreClientRecord(d.state, 2, edited); },
-         3, 2, {}, {{2, "Edited"}, {3, "Client 3"}}},
-        {"edit, the disk opened again", 3, ClientSession::Kind::Edit,
+         3,
+         2,
+         {},
+         {{2, "Edited"}, {3, "Client 3"}}},
+        {"edit, the disk opened again",
+         3,
+         ClientSession::Kind::Edit,
          [](ClientsOnFile& d, ClientSession&) {
              reopenWith(d, clients(3));
              d.state.CurrentClient = 2;
          },
-         3, 2, {}, {{1, "Client 1"}, {2, "Client 2"}, {3, "Client 3"}}},
+         3,
+         2,
+         {},
+         {{1, "Client 1"}, {2, "Client 2"}, {3, "Client 3"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,8 +379,7 @@ TEST(RecoveryOffer, EachFileIsToldLeftRemovedOrOffered) {
 
     data.state.ClientRecords[2] = stored;
     data.state.ClientCount = 2;
-    EXPECT_EQ(ExamineRecoveryFile(data.state, data.dir.file("DATA401.R03")).kind,
-              K::AlreadyStored);
+    EXPECT_EQ(ExamineRecoveryFile(data.state, data.dir.file("DATA401.R03")).kind, K::AlreadyStored);
 }
 
 TEST(RecoveryOffer, TheSupervisorsAnswerAndTheSecretCodeDecide) {
