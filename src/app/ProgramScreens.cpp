@@ -50,25 +50,24 @@ void registerProgramScreens(const ProgramServices& services) {
                                return frmSelectEntryMethod(services, parent).run();
                            });
 
-    // The screens that work on a client: each is given the client's session.
-    screens.registerScreen(ScreenId::ClientInfo, [services](QWidget* parent, ClientSession* c) {
-        return frmClientInfo(services, *c, parent).run();
+    // The screens that work on a client: each is given the client's session, and opens for
+    // none without one (nothing to work on, so nothing may go on as if it had).
+    using ClientScreen = ScreenOutcome (*)(const ProgramServices&, ClientSession&, QWidget*);
+    const auto client = [&](ScreenId id, ClientScreen open) {
+        screens.registerScreen(id, [services, open](QWidget* parent, ClientSession* c) {
+            return c ? open(services, *c, parent) : ScreenOutcome{};
+        });
+    };
+    client(ScreenId::ClientInfo, [](const ProgramServices& s, ClientSession& c, QWidget* parent) {
+        return frmClientInfo(s, c, parent).run();
     });
-    screens.registerScreen(ScreenId::CourtHistory, [services](QWidget* parent, ClientSession* c) {
-        return frmCourtHistory(services, *c, parent).run();
+    client(ScreenId::CourtHistory, [](const ProgramServices& s, ClientSession& c, QWidget* parent) {
+        return frmCourtHistory(s, c, parent).run();
     });
-    screens.registerScreen(ScreenId::SelectLanguage, [services](QWidget* parent, ClientSession* c) {
-        return frmSelectLanguage::open(services, *c, parent);
-    });
-    screens.registerScreen(ScreenId::PresentQA, [services](QWidget* parent, ClientSession* c) {
-        return PresentTest(services, *c, parent);
-    });
-    screens.registerScreen(ScreenId::NewEntry, [services](QWidget* parent, ClientSession* c) {
-        return frmNewEntry::open(services, *c, parent);
-    });
-    screens.registerScreen(ScreenId::Verify, [services](QWidget* parent, ClientSession* c) {
-        return frmVerify::open(services, *c, parent);
-    });
+    client(ScreenId::SelectLanguage, &frmSelectLanguage::open);
+    client(ScreenId::PresentQA, &PresentTest);
+    client(ScreenId::NewEntry, &frmNewEntry::open);
+    client(ScreenId::Verify, &frmVerify::open);
     ProgramState* state = services.state;
     screens.setDataLocationUi([prompts, state](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
         return std::make_unique<DataLocationPrompts>(

@@ -26,9 +26,6 @@ public:
     frmClientInfo(const ProgramServices& services, ClientSession& client,
                   QWidget* parent = nullptr);
 
-    // The screen's EditMode: it works on a client on file.
-    bool EditMode() const { return session_.editing(); }
-
     // The control of a field (txtName ... mskDOB).
     QWidget* fieldWidget(InfoField f) const { return fields_[index(f)]; }
 

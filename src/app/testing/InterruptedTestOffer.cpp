@@ -8,11 +8,12 @@
 #include "app/shell/Screens.h"
 #include "app/shell/TextBridge.h"
 #include "core/base/FileSystem.h"
-#include "core/base/SafeWrite.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/SecretCode.h"
 #include "core/testing/ClientSession.h"
 #include "core/testing/RecoveryOffer.h"
+
+#include <utility>
 
 namespace qvoj {
 
@@ -26,109 +27,77 @@ void removeFile(Prompts& prompts, ProgramState& state, const std::string& path) 
     }
 }
 
-OfferAnswer answerOf(QMessageBox::StandardButton button) {
-    switch (button) {
-    case QMessageBox::Yes:
-        return OfferAnswer::Resume;
-    case QMessageBox::No:
-        return OfferAnswer::Discard;
-    default:
-        return OfferAnswer::Later;
+// The test's client as the client being entered again: its answers stored when the test had
+// ended, otherwise the test resumed at its item.
+void take(const ProgramServices& s, QWidget* menu, const InterruptedTest& test,
+          const std::string& path) {
+    Prompts& prompts = *s.prompts;
+    try {
+        ClientSession client(*s.state, test, path);
+        if (!test.complete()) {
+            // As after every test a client completes: the menu only behind the Secret Code.
+            if (s.screens->open(ScreenId::PresentQA, menu, &client).proceeded())
+                while (AskFinishedTestCode(prompts, *s.settings, menu) == StepEnd::Cancel) {
+                }
+            return;
+        }
+        client.finishTest(test.itemAnswer);
+        prompts.message(Prompts::Icon::Information, kProgramTitle,
+                        toQString(StoredTestMessage(client.slot())), QMessageBox::Ok);
+    } catch (const std::exception& e) {
+        // Not stored (or, FileNotDurable, stored without the disk's word): the file stays for
+        // a later start, which stores the answers or finds them on file.
+        reportFailure(prompts, e);
     }
 }
 
-class Offers {
-public:
-    Offers(const ProgramServices& services, QWidget* menu) : s_(services), menu_(menu) {}
-
-    // One recovery file: true when the client list may have changed.
-    bool offer(const std::string& path) {
-        ProgramState& state = *s_.state;
-        Prompts& prompts = *s_.prompts;
-        const RecoveryFinding found = ExamineRecoveryFile(state, path);
-        switch (found.kind) {
-        case RecoveryFinding::Kind::Unreadable:
-            prompts.message(Prompts::Icon::Critical, kProgramTitle, toQString(found.message),
-                            QMessageBox::Ok);
-            return false;
-        case RecoveryFinding::Kind::Damaged:
-            prompts.message(Prompts::Icon::Warning, kProgramTitle, toQString(found.message),
-                            QMessageBox::Ok);
-            return false;
-        case RecoveryFinding::Kind::AlreadyStored:
-            // The program stopped between storing the answers and removing the file.
-            removeFile(prompts, state, path);
-            return false;
-        case RecoveryFinding::Kind::Offer:
-            break;
-        }
-        // Whatever the supervisor would choose waits for the Secret Code: without one that can
-        // be verified nothing is started, and the tests wait for a later start.
-        if (const std::optional<std::string> locked = SecretCodeLocked(*s_.settings)) {
-            if (!toldLocked_)
-                prompts.message(Prompts::Icon::Critical, QStringLiteral("Secret Code"),
-                                toQString(*locked), QMessageBox::Ok);
-            toldLocked_ = true;
-            return false;
-        }
-
-        const OfferAnswer answer = answerOf(prompts.message(
-            Prompts::Icon::Question, kProgramTitle, toQString(found.message),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes));
-        const bool code =
-            OfferNeedsSecretCode(answer) && AskSecretCode(prompts, *s_.settings, menu_);
-        switch (DecideOffer(found.test, answer, code)) {
-        case OfferAction::Leave:
-            return false;
-        case OfferAction::Remove:
-            removeFile(prompts, state, path);
-            return false;
-        case OfferAction::StoreAnswers:
-        case OfferAction::Resume:
-            take(found.test, path);
-            return true;
-        }
+// One recovery file: true when the client list may have changed.
+bool offer(const ProgramServices& s, QWidget* menu, const std::string& path, bool& toldLocked) {
+    ProgramState& state = *s.state;
+    Prompts& prompts = *s.prompts;
+    const RecoveryFinding found = ExamineRecoveryFile(state, path);
+    switch (found.kind) {
+    case RecoveryFinding::Kind::Unreadable:
+    case RecoveryFinding::Kind::Damaged:
+        prompts.message(found.kind == RecoveryFinding::Kind::Damaged ? Prompts::Icon::Warning
+                                                                     : Prompts::Icon::Critical,
+                        kProgramTitle, toQString(found.message), QMessageBox::Ok);
+        return false;
+    case RecoveryFinding::Kind::AlreadyStored:
+        // The program stopped between storing the answers and removing the file.
+        removeFile(prompts, state, path);
+        return false;
+    case RecoveryFinding::Kind::Offer:
+        break;
+    }
+    // Whatever the supervisor would choose waits for the Secret Code: without one that can be
+    // verified nothing is started, and the tests wait for a later start.
+    if (const std::optional<std::string> locked = SecretCodeLocked(*s.settings)) {
+        if (!std::exchange(toldLocked, true))
+            prompts.message(Prompts::Icon::Critical, QStringLiteral("Secret Code"),
+                            toQString(*locked), QMessageBox::Ok);
         return false;
     }
-
-private:
-    // The test's client as the client being entered again: its answers stored when the test
-    // had ended, otherwise the test resumed at its item.
-    void take(const InterruptedTest& test, const std::string& path) {
-        Prompts& prompts = *s_.prompts;
-        std::optional<ClientSession> client;
-        try {
-            client.emplace(*s_.state, test, path);
-        } catch (const std::exception& e) {
-            reportFailure(prompts, e);
-            return;
-        }
-        if (test.complete()) {
-            try {
-                client->finishTest(test.itemAnswer);
-            } catch (const FileNotDurable& e) {
-                // Stored, but not confirmed by the disk: the file stays until a start finds the
-                // client on file.
-                reportFailure(prompts, e);
-                return;
-            } catch (const std::exception& e) {
-                reportFailure(prompts, e);
-                return;
-            }
-            prompts.message(Prompts::Icon::Information, kProgramTitle,
-                            toQString(StoredTestMessage(client->slot())), QMessageBox::Ok);
-            return;
-        }
-        // As after every test a client completes: the menu only behind the Secret Code.
-        if (s_.screens->open(ScreenId::PresentQA, menu_, &*client).proceeded())
-            while (AskFinishedTestCode(prompts, *s_.settings, menu_) == StepEnd::Cancel) {
-            }
+    const QMessageBox::StandardButton button =
+        prompts.message(Prompts::Icon::Question, kProgramTitle, toQString(found.message),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    const OfferAnswer answer = button == QMessageBox::Yes  ? OfferAnswer::Resume
+                               : button == QMessageBox::No ? OfferAnswer::Discard
+                                                           : OfferAnswer::Later;
+    const bool code = OfferNeedsSecretCode(answer) && AskSecretCode(prompts, *s.settings, menu);
+    switch (DecideOffer(found.test, answer, code)) {
+    case OfferAction::Leave:
+        return false;
+    case OfferAction::Remove:
+        removeFile(prompts, state, path);
+        return false;
+    case OfferAction::StoreAnswers:
+    case OfferAction::Resume:
+        take(s, menu, found.test, path);
+        return true;
     }
-
-    const ProgramServices& s_;
-    QWidget* menu_;
-    bool toldLocked_ = false;
-};
+    return false;
+}
 
 } // namespace
 
@@ -140,10 +109,10 @@ bool OfferInterruptedTests(const ProgramServices& services, QWidget* menu) {
         reportFailure(*services.prompts, e);
         return false;
     }
-    Offers offers(services, menu);
     bool changed = false;
+    bool toldLocked = false;
     for (const std::string& path : files)
-        changed = offers.offer(path) || changed;
+        changed = offer(services, menu, path, toldLocked) || changed;
     return changed;
 }
 
