@@ -1,5 +1,6 @@
 #include "core/shell/SecretCodeChange.h"
 
+#include "core/base/Text.h"
 #include "core/shell/SecretCode.h"
 
 namespace qvoj {
@@ -23,7 +24,7 @@ bool CurrentSecretCodeAsked(const SettingsFile& settings) {
 }
 
 std::string NoCurrentSecretCodeMessage(const SettingsFile& settings) {
-    return "No Secret Code can be read from the settings file " + settings.path() +
+    return "No Secret Code can be read from the settings file " + toSingleByte(settings.path()) +
            ", so there is no current code to ask for.\n\nType a new Secret Code to set one.";
 }
 

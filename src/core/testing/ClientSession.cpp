@@ -3,6 +3,7 @@
 #include "core/base/ErrorText.h"
 #include "core/base/FileSystem.h"
 #include "core/base/SafeWrite.h"
+#include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
 #include "core/clients/EditFlow.h"
 #include "core/shell/SecretCode.h"
@@ -178,7 +179,7 @@ std::string ClientSession::unstoredTestMessage(const std::exception& e) const {
     const auto* file = dynamic_cast<const FileError*>(&e);
     std::string text =
         (file ? ErrorText(*file) : std::string(e.what())) + "\n\nThe answers were not stored. ";
-    text += testKept_ ? "They are kept in " + recoveryFile_ +
+    text += testKept_ ? "They are kept in " + toSingleByte(recoveryFile_) +
                             ", and the program offers to store them at its next start."
                       : "They could not be kept anywhere else either, and are lost if you "
                         "cancel.";
