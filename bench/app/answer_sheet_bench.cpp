@@ -11,10 +11,12 @@
 #include "app/testing/frmNewEntry.h"
 #include "core/shell/ProgramState.h"
 #include "core/testing/AnswerSheet.h"
+#include "core/testing/ClientSession.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 
@@ -25,23 +27,25 @@ using bench::SilentPrompts;
 // A client on file with every answer given, and the program's own bank.
 struct Setup {
     Setup() : state(ProgramPaths(QVOJ_PROGRAM_DIR)) {
+        state.ClientFilePath = QVOJ_PROGRAM_DIR "/DATA401.QVJ"; // never written here
         state.ClientCount = 1;
         state.CurrentClient = 1;
-        state.EditMode = true;
         state.current().set(Field::Name, "Bench Client");
         state.current().set(Field::Answers, std::string(kItemCount, '1'));
         services.state = &state;
         services.prompts = &prompts;
+        client.emplace(state, ClientSession::Kind::Edit);
     }
     ProgramState state;
     SilentPrompts prompts;
     ProgramServices services;
+    std::optional<ClientSession> client;
 };
 
 void BM_BuildGrids(benchmark::State& st) {
     Setup s;
     for (auto _ : st) {
-        frmNewEntry screen(s.services, ReadAnswerSheetFormats(s.state.QuestionDbPath));
+        frmNewEntry screen(s.services, *s.client, ReadAnswerSheetFormats(s.state.QuestionDbPath));
         benchmark::DoNotOptimize(screen.grab());
     }
 }
@@ -49,7 +53,7 @@ BENCHMARK(BM_BuildGrids)->Unit(benchmark::kMillisecond);
 
 void BM_Keystroke(benchmark::State& st) {
     Setup s;
-    frmNewEntry screen(s.services, ReadAnswerSheetFormats(s.state.QuestionDbPath));
+    frmNewEntry screen(s.services, *s.client, ReadAnswerSheetFormats(s.state.QuestionDbPath));
     screen.show();
     QApplication::setActiveWindow(&screen);
     AnswerGrid* grid = screen.grid(0);

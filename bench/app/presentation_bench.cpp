@@ -10,6 +10,7 @@
 #include "app/testing/frmPresentQA.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
+#include "core/testing/ClientSession.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -201,9 +202,10 @@ int main(int argc, char** argv) {
     state.ClientFilePath = (work / "data" / kClientFileName).string();
     CreateClientFile(*state.files, state.ClientFilePath);
     LoadClientFile(state);
+    ClientSession client(state, ClientSession::Kind::NewClient);
     StartNewClient(state, todayMmDdYyyy());
     state.current().set(Field::Name, "Bench Client");
-    state.Language = language;
+    client.setLanguage(language);
 
     SilentPrompts prompts;
     QtSoundPlayer player;
@@ -212,8 +214,11 @@ int main(int argc, char** argv) {
     std::printf("language %s, sound device %s, monitor %s\n", language.c_str(),
                 player.hasDevice() ? "yes" : "no", listening ? monitorSource.c_str() : "none");
 
-    frmPresentQA screen(state, prompts, &player);
-    screen.setLanguage(language);
+    ProgramServices services;
+    services.state = &state;
+    services.prompts = &prompts;
+    services.sound = &player;
+    frmPresentQA screen(services, client, nullptr);
     if (!screen.load())
         return 1;
     screen.show();

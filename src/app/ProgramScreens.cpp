@@ -24,46 +24,51 @@ void registerProgramScreens(const ProgramServices& services) {
     Screens& screens = *services.screens;
     Prompts* prompts = services.prompts;
 
-    screens.registerScreen(ScreenId::About, [](QWidget* parent) {
+    screens.registerScreen(ScreenId::About, [](QWidget* parent, ClientSession*) {
         frmAbout about(parent);
         about.setSplash(false);
         about.showAbout();
+        return ScreenOutcome{StepEnd::Proceed};
     });
     // The report options the supervisor screen sets (its summary box) and the report screens
     // it opens make their reports with.
     auto reportOptions = std::make_shared<ReportOptions>();
-    screens.registerScreen(ScreenId::SupervisorOptions, [services, reportOptions](QWidget* parent) {
-        frmSupervisorOptions(services, *reportOptions, parent).run();
+    screens.registerScreen(ScreenId::SupervisorOptions,
+                           [services, reportOptions](QWidget* parent, ClientSession*) {
+                               return frmSupervisorOptions(services, *reportOptions, parent).run();
+                           });
+    screens.registerScreen(ScreenId::ViewReport,
+                           [services, reportOptions](QWidget* parent, ClientSession*) {
+                               return frmViewReport(services, *reportOptions, parent).run();
+                           });
+    screens.registerScreen(ScreenId::PrintSelected,
+                           [services, reportOptions](QWidget* parent, ClientSession*) {
+                               return frmPrintSelected(services, *reportOptions, parent).run();
+                           });
+    screens.registerScreen(ScreenId::SelectEntryMethod,
+                           [services](QWidget* parent, ClientSession*) {
+                               return frmSelectEntryMethod(services, parent).run();
+                           });
+
+    // The screens that work on a client: each is given the client's session, and opens for
+    // none without one (nothing to work on, so nothing may go on as if it had).
+    using ClientScreen = ScreenOutcome (*)(const ProgramServices&, ClientSession&, QWidget*);
+    const auto client = [&](ScreenId id, ClientScreen open) {
+        screens.registerScreen(id, [services, open](QWidget* parent, ClientSession* c) {
+            return c ? open(services, *c, parent) : ScreenOutcome{};
+        });
+    };
+    client(ScreenId::ClientInfo, [](const ProgramServices& s, ClientSession& c, QWidget* parent) {
+        return frmClientInfo(s, c, parent).run();
     });
-    screens.registerScreen(ScreenId::ViewReport, [services, reportOptions](QWidget* parent) {
-        frmViewReport(services, *reportOptions, parent).run();
+    client(ScreenId::CourtHistory, [](const ProgramServices& s, ClientSession& c, QWidget* parent) {
+        return frmCourtHistory(s, c, parent).run();
     });
-    screens.registerScreen(ScreenId::PrintSelected, [services, reportOptions](QWidget* parent) {
-        frmPrintSelected(services, *reportOptions, parent).run();
-    });
-    screens.registerScreen(ScreenId::PresentQA, [services](QWidget* parent) {
-        PresentTest(*services.state, *services.prompts, services.sound, parent);
-    });
+    client(ScreenId::SelectLanguage, &frmSelectLanguage::open);
+    client(ScreenId::PresentQA, &PresentTest);
+    client(ScreenId::NewEntry, &frmNewEntry::open);
+    client(ScreenId::Verify, &frmVerify::open);
     ProgramState* state = services.state;
-    screens.registerScreen(ScreenId::ClientInfo, [state, prompts](QWidget* parent) {
-        frmClientInfo screen(*state, *prompts, parent);
-        screen.run();
-    });
-    screens.registerScreen(ScreenId::CourtHistory, [state, prompts](QWidget* parent) {
-        frmCourtHistory screen(*state, *prompts, parent);
-        screen.run();
-    });
-    screens.registerScreen(ScreenId::SelectEntryMethod, [services](QWidget* parent) {
-        frmSelectEntryMethod screen(services, parent);
-        screen.run();
-    });
-    screens.registerScreen(ScreenId::SelectLanguage, [state, prompts](QWidget* parent) {
-        frmSelectLanguage::open(*state, *prompts, parent);
-    });
-    screens.registerScreen(ScreenId::NewEntry,
-                           [services](QWidget* parent) { frmNewEntry::open(services, parent); });
-    screens.registerScreen(ScreenId::Verify,
-                           [services](QWidget* parent) { frmVerify::open(services, parent); });
     screens.setDataLocationUi([prompts, state](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
         return std::make_unique<DataLocationPrompts>(
             *prompts, parent, DataLocationPrompts::DriveDialog{}, frmDriveSelect::PlaceSource{},

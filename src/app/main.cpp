@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     qvoj::ProgramState state(paths);
     qvoj::SettingsFile settings(paths.settingsFile());
     qvoj::MessageBoxPrompts prompts;
-    qvoj::Screens screens(state, prompts);
+    qvoj::Screens screens(prompts);
     qvoj::QtSoundPlayer sound;
     qvoj::ProgramServices services;
     services.state = &state;

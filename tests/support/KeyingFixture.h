@@ -6,6 +6,7 @@
 #include "app/shell/Screens.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/Settings.h"
+#include "core/testing/ClientSession.h"
 #include "support/ClientsOnFile.h"
 #include "support/Keyboard.h"
 #include "support/ModalDriver.h"
@@ -14,6 +15,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 namespace qvoj::test {
 
@@ -30,10 +32,12 @@ inline std::string everyCode() {
 struct KeyingFixture {
     ClientsOnFile data;
     ScriptedPrompts prompts;
-    Screens screens{data.state, prompts};
+    Screens screens{prompts};
     SettingsFile settings{data.dir.file("qvoj.ini")};
     ProgramServices services;
     ModalDriver driver;
+    std::optional<ClientSession> client;
+    ScreenOutcome outcome; // how the last screen opened ended
 
     // Client 2 on file holds everyCode(). With `newClient`, a new client is started in slot 3
     // as the client screens leave one; otherwise client 2 is current and edited.
@@ -43,14 +47,18 @@ struct KeyingFixture {
         services.prompts = &prompts;
         services.screens = &screens;
         services.settings = &settings;
-        data.state.EditMode = !newClient;
         if (newClient) {
+            client.emplace(data.state, ClientSession::Kind::NewClient);
             StartNewClient(data.state, "02/02/2024");
             data.state.current().set(Field::Name, "Newcomer");
         } else {
             data.state.CurrentClient = 2;
+            client.emplace(data.state, ClientSession::Kind::Edit);
         }
     }
+
+    // The client's session ends, as its flow does: a new client not stored is given up.
+    void endClient() { client.reset(); }
 
     // Queues `steps` for the next screen shown, then calls `show`.
     void run(const std::function<void()>& show, std::function<void(QWidget*)> steps) {
@@ -65,7 +73,7 @@ struct KeyingFixture {
 
     // Runs `steps` on `Screen`, opened as the program opens it.
     template <class Screen> void open(std::function<void(QWidget*)> steps) {
-        run([this] { Screen::open(services, nullptr); }, std::move(steps));
+        run([this] { outcome = Screen::open(services, *client, nullptr); }, std::move(steps));
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "app/testing/frmPresentQA.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
+#include "core/testing/ClientSession.h"
 #include "core/testing/Presentation.h"
 #include "core/testing/QuestionBank.h"
 #include "support/FakeFileSystem.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qvoj::test {
@@ -98,39 +100,57 @@ struct PresentationSession {
     ScriptedPrompts prompts;
     ScriptedSoundPlayer scripted;
     SoundPlayer* sound = &scripted; // the device the screen plays to
+    std::string language;
+    std::optional<ClientSession> client;
+    ScreenOutcome outcome; // how the presentation ended
 
     explicit PresentationSession(const std::string& language = "English")
-        : state(ProgramPaths(programDir.path()), files) {
+        : state(ProgramPaths(programDir.path()), files), language(language) {
         preparePresentationFolder(programDir.path());
         state.SoundPath = "c:";
         state.DataPath = dataDir.path();
         state.ClientFilePath = dataDir.file(kClientFileName);
         CreateClientFile(files, state.ClientFilePath);
         LoadClientFile(state);
-        StartNewClient(state, "12/12/2026");
-        state.current().set(Field::Name, "Ana Test");
-        state.Language = language;
     }
 
-    // Runs the presentation with `client` at the keyboard; a test that leaves the screen open
-    // (a failed check) closes it, so nothing waits for ever.
-    bool present(std::function<void(frmPresentQA&)> client,
+    // Runs the presentation with `atKeyboard` at the keyboard, for the new client "Ana Test",
+    // or the interrupted test `resumed` taken up again from recoveryFile(); the client's session
+    // ends with it. A test that leaves the screen open (a failed check) closes it, so nothing
+    // waits for ever. True when the presentation went on (the last item answered).
+    bool present(std::function<void(frmPresentQA&)> atKeyboard,
                  const InterruptedTest* resumed = nullptr) {
+        if (resumed) {
+            client.emplace(state, *resumed, recoveryFile());
+        } else {
+            client.emplace(state, ClientSession::Kind::NewClient);
+            StartNewClient(state, "12/12/2026");
+            state.current().set(Field::Name, "Ana Test");
+            client->setLanguage(language);
+        }
         ModalDriver driver;
         driver.then([&](QWidget* w) {
             auto* screen = qobject_cast<frmPresentQA*>(w);
             QVERIFY(screen);
             [&] {
                 QTRY_COMPARE(focusedName(), QStringLiteral("txtInstructions"));
-                client(*screen);
+                atKeyboard(*screen);
             }();
             if (screen->isVisible())
                 screen->finish(false);
         });
-        const bool proceeded =
-            PresentTest(state, prompts, sound, nullptr, resumed, resumed ? recoveryFile() : "");
+        outcome = PresentTest(services(), *client, nullptr);
+        client.reset();
         [&] { QCOMPARE(driver.pending(), 0); }();
-        return proceeded;
+        return outcome.proceeded();
+    }
+
+    ProgramServices services() {
+        ProgramServices out;
+        out.state = &state;
+        out.prompts = &prompts;
+        out.sound = sound;
+        return out;
     }
 
     std::string recoveryFile() const { return dataDir.file("DATA401.R01"); }

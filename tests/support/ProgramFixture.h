@@ -11,6 +11,7 @@
 #include "core/shell/ProgramState.h"
 #include "core/shell/SecretCode.h"
 #include "core/shell/Settings.h"
+#include "core/testing/ClientSession.h"
 #include "support/ForwardingFileSystem.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
@@ -88,7 +89,7 @@ struct Program {
 
     explicit Program(const QStringList& clients = {}, bool rememberData = true)
         : state(ProgramPaths(programDir.path()), files), settings(programDir.file("qvoj.ini")),
-          screens(state, prompts) {
+          screens(prompts) {
         dataDir.write(kClientFileName, clientFileBytes(clients));
         if (rememberData) {
             // As a first start leaves it: the default Secret Code's hash, then the location.

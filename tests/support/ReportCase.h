@@ -53,7 +53,7 @@ struct ReportCase {
 
     explicit ReportCase(int clients = 6, FileSystem& files = systemFileSystem())
         : state(ProgramPaths(programDir.path()), files), settings(programDir.file("qvoj.ini")),
-          screens(state, prompts) {
+          screens(prompts) {
         for (const auto& f : std::filesystem::directory_iterator(kReportCase + "/program"))
             std::filesystem::copy_file(f.path(), programDir.file(f.path().filename()));
         const std::string records = readFile(kReportCase + "/data/DATA401.QVJ");

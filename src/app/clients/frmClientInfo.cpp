@@ -8,6 +8,7 @@
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
 #include "core/clients/ClientFile.h"
+#include "core/testing/ClientSession.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -31,10 +32,11 @@ bool takenByDateField(QChar c) {
 
 } // namespace
 
-frmClientInfo::frmClientInfo(ProgramState& state, Prompts& prompts, QWidget* parent)
-    : ModalScreen(&state, QStringLiteral("frmClientInfo"), QStringLiteral("Client Information"),
-                  parent),
-      prompts_(prompts), session_(state) {
+frmClientInfo::frmClientInfo(const ProgramServices& services, ClientSession& client,
+                             QWidget* parent)
+    : ModalScreen(services.state, QStringLiteral("frmClientInfo"),
+                  QStringLiteral("Client Information"), parent),
+      prompts_(*services.prompts), session_(*services.state, client.slot(), client.editing()) {
     auto* grid = new QGridLayout(frame());
     grid->setContentsMargins(16, 16, 16, 16);
     grid->setHorizontalSpacing(12);
@@ -236,7 +238,6 @@ void frmClientInfo::informationOk() {
 }
 
 void frmClientInfo::cancelInput() {
-    session_.cancel();
     finish(false);
 }
 

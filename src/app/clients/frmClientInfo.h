@@ -1,10 +1,10 @@
 #pragma once
 // The client information screen: name, age, sex, ethnicity, education, ID number and date of
-// birth of a new client (EditMode false) or of the current client (EditMode true, changes
-// counted against the allowance of three). The rules are the core's ClientInfoSession; this
-// screen reads the keys, shows the fields and messages, and ends with ProceedFlag set by
-// "Information OK" or cleared by "Cancel Input".
+// birth of a new client or of a client on file (changes counted against the allowance of
+// three). The rules are the core's ClientInfoSession; this screen reads the keys, shows the
+// fields and messages, and goes on with "Information OK" or ends with "Cancel Input".
 #include "app/shell/ModalScreen.h"
+#include "app/shell/ProgramServices.h"
 #include "core/clients/ClientInfo.h"
 
 #include <array>
@@ -15,14 +15,16 @@ class QLabel;
 namespace qvoj {
 
 class ChoiceListField;
+class ClientSession;
 class EntryField;
 class Prompts;
 
 class frmClientInfo : public ModalScreen {
     Q_OBJECT
 public:
-    // Loads the screen for `state` as EditMode says (the caller sets it before).
-    frmClientInfo(ProgramState& state, Prompts& prompts, QWidget* parent = nullptr);
+    // Loads the screen for the session's client: a new one, or one on file to edit.
+    frmClientInfo(const ProgramServices& services, ClientSession& client,
+                  QWidget* parent = nullptr);
 
     // The control of a field (txtName ... mskDOB).
     QWidget* fieldWidget(InfoField f) const { return fields_[index(f)]; }

@@ -7,6 +7,7 @@
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
 #include "core/shell/ProgramState.h"
+#include "core/testing/ClientSession.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,10 +24,11 @@ constexpr int kColumnLength = 5; // items 1-5 on the left, 6-10 on the right
 
 } // namespace
 
-frmCourtHistory::frmCourtHistory(ProgramState& state, Prompts& prompts, QWidget* parent)
-    : ModalScreen(&state, QStringLiteral("frmCourtHistory"), QStringLiteral("Court History"),
-                  parent),
-      prompts_(prompts) {
+frmCourtHistory::frmCourtHistory(const ProgramServices& services, ClientSession& client,
+                                 QWidget* parent)
+    : ModalScreen(services.state, QStringLiteral("frmCourtHistory"),
+                  QStringLiteral("Court History"), parent),
+      prompts_(*services.prompts), client_(client) {
     auto* layout = new QVBoxLayout(frame());
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
@@ -69,7 +71,7 @@ frmCourtHistory::frmCourtHistory(ProgramState& state, Prompts& prompts, QWidget*
             cancelInput();
     });
     setWindowCloseChoice(kCancelChoice);
-    // Closes at once: nothing stored, nothing written, the current slot not cleared.
+    // Closes at once: nothing stored, nothing written.
     setAbortKey();
 
     // Tab: items 1 to 10, then the two choices.
@@ -85,8 +87,8 @@ frmCourtHistory::frmCourtHistory(ProgramState& state, Prompts& prompts, QWidget*
                                  toQString(CourtHelp(1)), toQString(CourtHelp(2))});
 
     // Loading.
-    if (state.EditMode) {
-        const CourtValues stored = GetCourtData(state);
+    if (client_.editing()) {
+        const CourtValues stored = GetCourtData(state(), client_.slot());
         for (std::size_t i = 0; i < fields_.size(); ++i)
             fields_[i]->setText(toQString(stored[i]));
     }
@@ -121,11 +123,11 @@ CourtValues frmCourtHistory::values() const {
 
 void frmCourtHistory::activated() {
     ModalScreen::activated();
-    lblClientName_->setText(toQString(state().current().get(Field::Name)));
+    lblClientName_->setText(toQString(client_.record().get(Field::Name)));
     if (!firstActivation_)
         return;
     firstActivation_ = false;
-    if (state().EditMode)
+    if (client_.editing())
         choices().button(kOkChoice)->setFocus(Qt::OtherFocusReason);
     else
         fields_[0]->setFocus(Qt::OtherFocusReason);
@@ -154,7 +156,9 @@ void frmCourtHistory::informationOk() {
     CourtValues v = values();
     std::optional<int> refused;
     // Nothing stored: the typed values stay for another try.
-    if (!saveReportingFailure(prompts_, [&] { refused = AcceptCourtHistory(state(), v); }))
+    if (!saveReportingFailure(prompts_, [&] {
+            refused = AcceptCourtHistory(state(), client_.slot(), client_.editing(), v);
+        }))
         return;
     for (std::size_t i = 0; i < fields_.size(); ++i)
         fields_[i]->setText(toQString(v[i]));
@@ -166,7 +170,6 @@ void frmCourtHistory::informationOk() {
 }
 
 void frmCourtHistory::cancelInput() {
-    CancelCourtHistory(state());
     finish(false);
 }
 

@@ -6,8 +6,10 @@
 #include "app/shell/Prompts.h"
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
+#include "core/clients/ClientFile.h"
 #include "core/clients/NameDeletion.h"
 #include "core/scoring/PrintRun.h"
+#include "core/testing/ClientSession.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -263,7 +265,7 @@ void frmSupervisorOptions::execute() {
         printAll();
         break;
     case SupervisorOperation::VerifyData:
-        screens.open(ScreenId::Verify, this);
+        verify();
         break;
     case SupervisorOperation::DeleteNames:
         deleteNames();
@@ -302,8 +304,19 @@ void frmSupervisorOptions::deleteNames() {
     } catch (const std::exception& e) {
         reportFailure(prompts, e);
     }
-    // The names deleted before a failure are deleted all the same: the list must show them.
-    state().RefreshNames = true;
+}
+
+void frmSupervisorOptions::verify() {
+    // The current client, which must be on file.
+    std::optional<ClientSession> client;
+    try {
+        client.emplace(state(), ClientSession::Kind::Edit);
+    } catch (const ClientFileRefused& e) {
+        reportFailure(*services_.prompts, e);
+        return;
+    }
+    if (services_.screens->open(ScreenId::Verify, this, &*client).stored)
+        setStored();
 }
 
 } // namespace qvoj

@@ -43,6 +43,7 @@ private:
     void execute();
     void printAll();
     void deleteNames();
+    void verify();
 
     const ProgramServices& services_;
     ReportOptions& reportOptions_;

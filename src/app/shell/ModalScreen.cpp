@@ -1,7 +1,5 @@
 #include "app/shell/ModalScreen.h"
 
-#include "core/shell/ProgramState.h"
-
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QShowEvent>
@@ -31,19 +29,15 @@ void ModalScreen::setCancelChoice(int index) {
     qvoj::setCancelChoice(this, choices().button(index));
 }
 
-bool ModalScreen::run() {
-    proceeded_ = false;
-    if (state_)
-        state_->ProceedFlag = false;
+ScreenOutcome ModalScreen::run() {
+    outcome_ = {};
     exec();
-    return proceeded_;
+    return outcome_;
 }
 
-void ModalScreen::finish(bool proceed) {
-    proceeded_ = proceed;
-    if (state_)
-        state_->ProceedFlag = proceed;
-    if (proceed)
+void ModalScreen::finish(StepEnd end) {
+    outcome_.end = end;
+    if (end == StepEnd::Proceed)
         QDialog::accept();
     else
         QDialog::reject();
@@ -60,7 +54,7 @@ void ModalScreen::setAbortKey(std::function<void()> beforeClosing) {
             [this, beforeClosing = std::move(beforeClosing)] {
                 if (beforeClosing)
                     beforeClosing();
-                finish(false);
+                finish(StepEnd::Abort);
             });
 }
 
@@ -80,9 +74,10 @@ void ModalScreen::reject() {
     finish(false);
 }
 
-void ModalScreen::openScreen(Screens& screens, ScreenId id) {
-    screens.open(id, this);
+ScreenOutcome ModalScreen::openScreen(Screens& screens, ScreenId id, ClientSession* client) {
+    const ScreenOutcome outcome = screens.open(id, this, client);
     activated();
+    return outcome;
 }
 
 void ModalScreen::activated() {

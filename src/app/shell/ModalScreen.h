@@ -1,10 +1,10 @@
 #pragma once
 // The skeleton of every modal screen: a dialog titled as the screen is titled, holding a
 // ScreenBody (stage, frame, choices, help line), centred when it is loaded, with Enter and
-// Esc given to its default and cancel choices. It reports how it ended through
-// ProgramState::ProceedFlag: finish(true) for "go on", finish(false) (also Esc without a
-// cancel choice, and closing the window) for "stop the sequence". A box that is no step of a
-// sequence (the input box) is made without the state and leaves ProceedFlag alone.
+// Esc given to its default and cancel choices. run() returns how it ended (ScreenOutcome):
+// finish(true) for "go on", finish(false) (also Esc without a cancel choice, and closing the
+// window) for "stop the sequence", the abort key for "aborted"; a screen that stored the
+// client's answers says so with setStored().
 //
 // A screen derives from it, fills frame() and choices(), calls body().fitFrame(), and puts
 // its own steps in activated(), which runs when the screen is first shown and again each time
@@ -39,18 +39,22 @@ public:
     void setWindowCloseChoice(int index);
 
     // The abort key, Shift+Alt+F10, anywhere on the screen: `beforeClosing` runs (what the
-    // screen gives up), then the screen ends and the sequence stops (finish(false)).
+    // screen gives up), then the screen ends aborted and the sequence stops.
     void setAbortKey(std::function<void()> beforeClosing = {});
 
-    // Shows the screen modally and returns how it ended: true after finish(true).
-    bool run();
+    // Shows the screen modally and returns how it ended.
+    ScreenOutcome run();
 
-    // Ends the screen: ProceedFlag := proceed, and the modal display returns.
-    void finish(bool proceed);
-    bool proceeded() const { return proceeded_; }
+    // Ends the screen, and the modal display returns.
+    void finish(bool proceed) { finish(proceed ? StepEnd::Proceed : StepEnd::Cancel); }
+    void finish(StepEnd end);
+    bool proceeded() const { return outcome_.proceeded(); }
+    const ScreenOutcome& outcome() const { return outcome_; }
+    // The client's answers were stored.
+    void setStored() { outcome_.stored = true; }
 
     // Opens another screen over this one; when it has closed, this screen is active again.
-    void openScreen(Screens& screens, ScreenId id);
+    ScreenOutcome openScreen(Screens& screens, ScreenId id, ClientSession* client = nullptr);
 
 protected:
     ProgramState& state() const { return *state_; }
@@ -67,7 +71,7 @@ protected:
 private:
     ProgramState* state_;
     ScreenBody* body_;
-    bool proceeded_ = false;
+    ScreenOutcome outcome_;
     bool centred_ = false;
     int windowCloseChoice_ = -1;
 };

@@ -31,4 +31,10 @@ bool AskSecretCode(Prompts& prompts, const SettingsFile& settings, QWidget* pare
     }
 }
 
+StepEnd AskFinishedTestCode(Prompts& prompts, const SettingsFile& settings, QWidget* parent) {
+    if (AskSecretCode(prompts, settings, parent))
+        return StepEnd::Proceed;
+    return SecretCodeLocked(settings) ? StepEnd::Abort : StepEnd::Cancel;
+}
+
 } // namespace qvoj

@@ -1,5 +1,7 @@
 #pragma once
 // The Secret Code prompt that guards the supervisor functions.
+#include "core/shell/StepEnd.h"
+
 class QWidget;
 
 namespace qvoj {
@@ -12,5 +14,12 @@ class SettingsFile;
 // When the settings file holds no readable code, says that the functions are locked and how
 // to set the code again, and returns false without asking.
 bool AskSecretCode(Prompts& prompts, const SettingsFile& settings, QWidget* parent = nullptr);
+
+// The Secret Code a finished test ends behind: Proceed once it is entered, Cancel when the
+// prompt was cancelled (the caller asks again: the client must not reach the menu), Abort when
+// no code can be verified at all (the supervisor has been told so), since asking again could
+// then never end.
+StepEnd AskFinishedTestCode(Prompts& prompts, const SettingsFile& settings,
+                            QWidget* parent = nullptr);
 
 } // namespace qvoj

@@ -2,7 +2,6 @@
 
 #include "app/shell/Module1.h"
 #include "app/shell/Prompts.h"
-#include "core/shell/ProgramState.h"
 
 namespace qvoj {
 
@@ -28,21 +27,19 @@ QString screenName(ScreenId id) {
     return QString::fromLatin1(kScreenNames.at(std::size_t(id)));
 }
 
-Screens::Screens(ProgramState& state, Prompts& prompts) : state_(state), prompts_(prompts) {}
+Screens::Screens(Prompts& prompts) : prompts_(prompts) {}
 
 void Screens::registerScreen(ScreenId id, Opener opener) {
     openers_.at(std::size_t(id)) = std::move(opener);
 }
 
-void Screens::open(ScreenId id, QWidget* parent) {
-    if (const Opener& opener = openers_.at(std::size_t(id))) {
-        opener(parent);
-        return;
-    }
+ScreenOutcome Screens::open(ScreenId id, QWidget* parent, ClientSession* client) {
+    if (const Opener& opener = openers_.at(std::size_t(id)))
+        return opener(parent, client);
     // Nothing was done, so nothing may go on as if it had been.
-    state_.ProceedFlag = false;
     prompts_.message(Prompts::Icon::Information, notAvailableTitle(), notAvailableText(),
                      QMessageBox::Ok);
+    return {StepEnd::Cancel, false};
 }
 
 std::unique_ptr<DataLocationUi> Screens::dataLocationUi(QWidget* parent) const {

@@ -1,11 +1,14 @@
 #pragma once
 // How one screen opens another. Every screen opened from the main menu (and from the other
-// hubs) is opened here by its ScreenId, modally; the opened screen tells how it ended through
-// ProgramState::ProceedFlag. A screen that is not part of this version opens a plain notice
-// instead, which leaves ProceedFlag false, so the flow that asked for it stops cleanly.
-// registerProgramScreens (ProgramScreens.h) registers the real screens, for the program and
-// for the whole-program tests alike; a test may replace any one of them with a scripted one.
+// hubs) is opened here by its ScreenId, modally, and returns how it ended: went on, cancelled
+// or aborted, and whether it stored anything in the client file. A screen that works on a
+// client is handed the client's session (core/testing/ClientSession.h). A screen that is not
+// part of this version opens a plain notice instead and ends cancelled, so the flow that asked
+// for it stops cleanly. registerProgramScreens (ProgramScreens.h) registers the real screens,
+// for the program and for the whole-program tests alike; a test may replace any one of them
+// with a scripted one.
 #include "core/shell/DataLocation.h"
+#include "core/shell/StepEnd.h"
 
 #include <QString>
 #include <array>
@@ -16,8 +19,8 @@ class QWidget;
 
 namespace qvoj {
 
+class ClientSession;
 class Prompts;
-struct ProgramState;
 
 // The screens that are opened by name. A new screen gets its id here and its opener in
 // registerProgramScreens; a misspelt screen cannot compile.
@@ -39,20 +42,31 @@ inline constexpr int kScreenCount = int(ScreenId::PrintSelected) + 1;
 // The screen's object name ("frmClientInfo").
 QString screenName(ScreenId id);
 
+// How a screen ended.
+struct ScreenOutcome {
+    StepEnd end = StepEnd::Cancel;
+    bool stored = false; // the client's answers were stored (a new client is on file)
+
+    bool proceeded() const { return end == StepEnd::Proceed; }
+};
+
 class Screens {
 public:
-    // Shows the screen modally over `parent` and returns when it has closed.
-    using Opener = std::function<void(QWidget* parent)>;
+    // Shows the screen modally over `parent` and returns when it has closed, with how it
+    // ended. `client` is the client the screen works on, or null for a screen that works on
+    // none.
+    using Opener = std::function<ScreenOutcome(QWidget* parent, ClientSession* client)>;
     // The data-location dialogue's screens (drive dialog and its messages) over `parent`.
     using DataLocationUiFactory = std::function<std::unique_ptr<DataLocationUi>(QWidget* parent)>;
 
-    Screens(ProgramState& state, Prompts& prompts);
+    explicit Screens(Prompts& prompts);
 
     void registerScreen(ScreenId id, Opener opener);
     bool has(ScreenId id) const { return bool(openers_.at(std::size_t(id))); }
 
-    // Opens a registered screen, or the notice for one that is not in this version.
-    void open(ScreenId id, QWidget* parent);
+    // Opens a registered screen, or the notice for one that is not in this version (which
+    // ends cancelled).
+    ScreenOutcome open(ScreenId id, QWidget* parent, ClientSession* client = nullptr);
 
     void setDataLocationUi(DataLocationUiFactory factory) { dataLocationUi_ = std::move(factory); }
     std::unique_ptr<DataLocationUi> dataLocationUi(QWidget* parent) const;
@@ -68,7 +82,6 @@ public:
     static QString notAvailableText();
 
 private:
-    ProgramState& state_;
     Prompts& prompts_;
     std::array<Opener, kScreenCount> openers_;
     DataLocationUiFactory dataLocationUi_;

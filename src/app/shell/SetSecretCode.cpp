@@ -2,6 +2,7 @@
 
 #include "core/base/Text.h"
 #include "core/shell/SecretCode.h"
+#include "core/shell/SecretCodeChange.h"
 
 #include <cerrno>
 #include <csignal>
@@ -115,13 +116,14 @@ int runSetSecretCode(SettingsFile& settings, int in, std::ostream& out, std::ost
         err << "No Secret Code entered; it is unchanged.\n";
         return 1;
     }
-    if (first->empty() || first->size() > kSecretCodeMaxLength) {
-        err << "The Secret Code must be 1 to 8 characters long; it is unchanged.\n";
+    if (const std::optional<std::string> refusal = NewSecretCodeRefusal(*first)) {
+        err << *refusal << '\n';
         return 1;
     }
     const std::optional<std::string> second = ask(in, out, "Type it again: ");
-    if (!second || *second != *first) {
-        err << "The two entries differ; the Secret Code is unchanged.\n";
+    if (const std::optional<std::string> refusal =
+            NewSecretCodeRefusal(*first, second.value_or(std::string()))) {
+        err << *refusal << '\n';
         return 1;
     }
     try {

@@ -1,5 +1,6 @@
 #include "app/shell/frmMainMenu.h"
 
+#include "app/shell/ChangeSecretCode.h"
 #include "app/shell/ClientListFrame.h"
 #include "app/shell/Module1.h"
 #include "app/shell/NumLock.h"
@@ -14,8 +15,11 @@
 #include "core/clients/EditFlow.h"
 #include "core/shell/DataLocation.h"
 #include "core/shell/ProgramState.h"
+#include "core/shell/SecretCode.h"
 #include "core/shell/Settings.h"
 #include "core/shell/StartUp.h"
+#include "core/testing/ClientSession.h"
+#include "core/testing/EntrySequence.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,6 +127,13 @@ void frmMainMenu::buildMenuBar() {
     mnuOptionsPrintDOS_->setObjectName(QStringLiteral("mnuOptionsPrintDOS"));
     mnuOptionsPrintDOS_->setCheckable(true);
     connect(mnuOptionsPrintDOS_, &QAction::triggered, this, &frmMainMenu::togglePrintDOS);
+    // The supervisor sets the Secret Code here, never needing a terminal.
+    mnuSecretCode_ = mnuAudio_->addAction(QStringLiteral("Change &Secret Code..."));
+    mnuSecretCode_->setObjectName(QStringLiteral("mnuSecretCode"));
+    connect(mnuSecretCode_, &QAction::triggered, this, [this] {
+        ChangeSecretCode(prompts_, settings_, this);
+        activationStep();
+    });
 
     mnuHelpAbout_ = bar->addAction(QStringLiteral("&About..."));
     mnuHelpAbout_->setObjectName(QStringLiteral("mnuHelpAbout"));
@@ -281,51 +292,34 @@ void frmMainMenu::EnableEditChoice() {
 }
 
 void frmMainMenu::choiceAction(int index) {
+    const auto refuse = [this](const std::string& why) {
+        prompts_.message(Prompts::Icon::Warning, kProgramTitle, toQString(why), QMessageBox::Ok);
+    };
     switch (index) {
     case 0:
         if (const std::optional<std::string> refusal = EditRefusal(state_)) {
-            prompts_.message(Prompts::Icon::Warning, kProgramTitle, toQString(*refusal),
-                             QMessageBox::Ok);
+            refuse(*refusal);
             break;
         }
-        state_.EditMode = true;
-        state_.ScanEditMode = false;
-        state_.RefreshNames = false;
         closeOthers_ = false; // the screens of this flow must outlive the activations between them
-        body_->frame()->hide();
-        screens_.open(ScreenId::ClientInfo, this);
-        if (state_.ProceedFlag) {
-            state_.ProceedFlag = false;
-            screens_.open(ScreenId::CourtHistory, this);
-            if (state_.ProceedFlag)
-                screens_.open(ScreenId::NewEntry, this);
-        }
+        runChoice([this] { editCurrentClient(); });
         closeOthers_ = true;
-        body_->frame()->show();
-        state_.RefreshNames = true;
-        state_.EditMode = false;
         break;
     case 1:
-        if (const std::optional<std::string> refusal = NewClientRefusal(state_)) {
-            prompts_.message(Prompts::Icon::Warning, kProgramTitle, toQString(*refusal),
-                             QMessageBox::Ok);
+        if (const std::optional<std::string> refusal = NewClientRefusal(state_, settings_)) {
+            refuse(*refusal);
             break;
         }
-        state_.EditMode = false;
-        state_.ScanEditMode = false;
-        state_.RefreshNames = false;
-        body_->frame()->hide();
-        screens_.open(ScreenId::SelectEntryMethod, this);
-        body_->frame()->show();
-        state_.RefreshNames = true;
+        runChoice([this] { screens_.open(ScreenId::SelectEntryMethod, this); });
         break;
     case 2:
-        state_.EditMode = false;
-        state_.RefreshNames = false;
-        body_->frame()->hide();
-        screens_.open(ScreenId::SupervisorOptions, this);
-        state_.RefreshNames = true;
-        body_->frame()->show();
+        // Every operation of the supervisor screen is behind the Secret Code.
+        if (const std::optional<std::string> locked = SecretCodeLocked(settings_)) {
+            prompts_.message(Prompts::Icon::Critical, QStringLiteral("Secret Code"),
+                             toQString(*locked), QMessageBox::Ok);
+            break;
+        }
+        runChoice([this] { screens_.open(ScreenId::SupervisorOptions, this); });
         break;
     case kExitChoice:
         endProgram();
@@ -334,6 +328,27 @@ void frmMainMenu::choiceAction(int index) {
         return;
     }
     activationStep();
+}
+
+void frmMainMenu::runChoice(const std::function<void()>& screens) {
+    // The list is not rebuilt while the choice's screens are over it; it is when they return.
+    state_.RefreshNames = false;
+    body_->frame()->hide();
+    screens();
+    body_->frame()->show();
+    state_.RefreshNames = true;
+}
+
+void frmMainMenu::editCurrentClient() {
+    ClientSession client(state_, ClientSession::Kind::Edit);
+    for (EditClientSequence sequence; sequence.step() != EntryStep::End;) {
+        ScreenId screen = ScreenId::NewEntry;
+        if (sequence.step() == EntryStep::ClientInformation)
+            screen = ScreenId::ClientInfo;
+        else if (sequence.step() == EntryStep::CourtHistory)
+            screen = ScreenId::CourtHistory;
+        sequence.stepEnded(screens_.open(screen, this, &client).end);
+    }
 }
 
 void frmMainMenu::endProgram() {

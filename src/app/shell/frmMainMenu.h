@@ -3,6 +3,7 @@
 // Its load step is the program's start-up.
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -84,6 +85,10 @@ private:
     // A save found another disk (or none) under the data location: tells so and offers to
     // open the location again.
     void reopenDataLocation(const std::string& message);
+    // A choice's screens, with the menu's frame hidden and its list not rebuilt behind them.
+    void runChoice(const std::function<void()>& screens);
+    // "Edit Current Client": the client's information, court history and answers in turn.
+    void editCurrentClient();
     void closeOtherScreens();
     void endProgram();
     DataLocationUi& dataLocationUi();
@@ -111,6 +116,7 @@ private:
     QAction* mnuDrive_ = nullptr;
     QAction* mnuOptionsNumLock_ = nullptr;
     QAction* mnuOptionsPrintDOS_ = nullptr;
+    QAction* mnuSecretCode_ = nullptr;
     QAction* mnuHelpAbout_ = nullptr;
     QTimer timNumLock_;
 };

@@ -78,7 +78,7 @@ void frmMyInputBox::showModal(QWidget* parent) {
     txtInput->setFocus();
 
     // Closing the window any other way than with a choice is a cancel, never an accept.
-    cancelled_ = !window.run();
+    cancelled_ = !window.run().proceeded();
     passwordInput_ = false;
 }
 

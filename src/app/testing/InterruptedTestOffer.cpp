@@ -5,15 +5,15 @@
 #include "app/shell/ProgramServices.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/ReportFailure.h"
+#include "app/shell/Screens.h"
 #include "app/shell/TextBridge.h"
-#include "app/testing/frmPresentQA.h"
 #include "core/base/FileSystem.h"
-#include "core/base/SafeWrite.h"
-#include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
-#include "core/testing/InterruptedTest.h"
+#include "core/shell/SecretCode.h"
+#include "core/testing/ClientSession.h"
+#include "core/testing/RecoveryOffer.h"
 
-#include <QFile>
+#include <utility>
 
 namespace qvoj {
 
@@ -27,81 +27,76 @@ void removeFile(Prompts& prompts, ProgramState& state, const std::string& path) 
     }
 }
 
-// Stores the answers of a test that had ended; the recovery file goes once they are on file.
-void storeFinishedTest(Prompts& prompts, ProgramState& state, const InterruptedTest& test,
-                       const std::string& path) {
+// The test's client as the client being entered again: its answers stored when the test had
+// ended, otherwise the test resumed at its item.
+void take(const ProgramServices& s, QWidget* menu, const InterruptedTest& test,
+          const std::string& path) {
+    Prompts& prompts = *s.prompts;
     try {
-        StorePresentedAnswers(state, test.itemAnswer);
-    } catch (const FileNotDurable& e) {
-        // Stored, but not confirmed by the disk: the file stays until a start finds the
-        // client on file.
+        ClientSession client(*s.state, test, path);
+        if (!test.complete()) {
+            // As after every test a client completes: the menu only behind the Secret Code.
+            if (s.screens->open(ScreenId::PresentQA, menu, &client).proceeded())
+                while (AskFinishedTestCode(prompts, *s.settings, menu) == StepEnd::Cancel) {
+                }
+            return;
+        }
+        client.finishTest(test.itemAnswer);
+        prompts.message(Prompts::Icon::Information, kProgramTitle,
+                        toQString(StoredTestMessage(client.slot())), QMessageBox::Ok);
+    } catch (const std::exception& e) {
+        // Not stored (or, FileNotDurable, stored without the disk's word): the file stays for
+        // a later start, which stores the answers or finds them on file.
         reportFailure(prompts, e);
-        return;
-    } catch (const FileError& e) {
-        AbandonNewClient(state);
-        reportFailure(prompts, e);
-        return;
     }
-    prompts.message(Prompts::Icon::Information, kProgramTitle,
-                    QStringLiteral("The answers were stored as client %1.").arg(state.ClientCount),
-                    QMessageBox::Ok);
-    removeFile(prompts, state, path);
 }
 
 // One recovery file: true when the client list may have changed.
-bool offer(const ProgramServices& s, QWidget* menu, const std::string& path) {
+bool offer(const ProgramServices& s, QWidget* menu, const std::string& path, bool& toldLocked) {
     ProgramState& state = *s.state;
     Prompts& prompts = *s.prompts;
-    InterruptedTest test;
-    try {
-        test = LoadInterruptedTest(state, path);
-    } catch (const InterruptedTestError& e) {
-        prompts.message(Prompts::Icon::Warning, kProgramTitle,
-                        toQString(e.what()) +
-                            QStringLiteral("\n\nThe file is left as it is; remove it once it is "
-                                           "no longer needed."),
-                        QMessageBox::Ok);
+    const RecoveryFinding found = ExamineRecoveryFile(state, path);
+    switch (found.kind) {
+    case RecoveryFinding::Kind::Unreadable:
+    case RecoveryFinding::Kind::Damaged:
+        prompts.message(found.kind == RecoveryFinding::Kind::Damaged ? Prompts::Icon::Warning
+                                                                     : Prompts::Icon::Critical,
+                        kProgramTitle, toQString(found.message), QMessageBox::Ok);
         return false;
-    } catch (const FileError& e) {
-        reportFailure(prompts, e);
-        return false;
-    }
-    if (AlreadyStored(state, test)) {
+    case RecoveryFinding::Kind::AlreadyStored:
         // The program stopped between storing the answers and removing the file.
         removeFile(prompts, state, path);
         return false;
+    case RecoveryFinding::Kind::Offer:
+        break;
     }
-
-    const auto choice = prompts.message(
-        Prompts::Icon::Question, kProgramTitle, toQString(DescribeInterruptedTest(test)),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (choice != QMessageBox::Yes && choice != QMessageBox::No)
+    // Whatever the supervisor would choose waits for the Secret Code: without one that can be
+    // verified nothing is started, and the tests wait for a later start.
+    if (const std::optional<std::string> locked = SecretCodeLocked(*s.settings)) {
+        if (!std::exchange(toldLocked, true))
+            prompts.message(Prompts::Icon::Critical, QStringLiteral("Secret Code"),
+                            toQString(*locked), QMessageBox::Ok);
         return false;
-    if (!AskSecretCode(prompts, *s.settings, menu))
+    }
+    const QMessageBox::StandardButton button =
+        prompts.message(Prompts::Icon::Question, kProgramTitle, toQString(found.message),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    const OfferAnswer answer = button == QMessageBox::Yes  ? OfferAnswer::Resume
+                               : button == QMessageBox::No ? OfferAnswer::Discard
+                                                           : OfferAnswer::Later;
+    const bool code = OfferNeedsSecretCode(answer) && AskSecretCode(prompts, *s.settings, menu);
+    switch (DecideOffer(found.test, answer, code)) {
+    case OfferAction::Leave:
         return false;
-    if (choice == QMessageBox::No) {
+    case OfferAction::Remove:
         removeFile(prompts, state, path);
         return false;
-    }
-
-    try {
-        RestoreInterruptedClient(state, test);
-    } catch (const std::exception& e) {
-        reportFailure(prompts, e);
-        return false;
-    }
-    if (test.complete()) {
-        storeFinishedTest(prompts, state, test, path);
+    case OfferAction::StoreAnswers:
+    case OfferAction::Resume:
+        take(s, menu, found.test, path);
         return true;
     }
-    state.Language = test.language;
-    if (PresentTest(state, prompts, s.sound, menu, &test, path)) {
-        // As after every test a client completes: the menu only behind the Secret Code.
-        while (!AskSecretCode(prompts, *s.settings, menu)) {
-        }
-    }
-    state.RefreshNames = true;
-    return true;
+    return false;
 }
 
 } // namespace
@@ -115,8 +110,9 @@ bool OfferInterruptedTests(const ProgramServices& services, QWidget* menu) {
         return false;
     }
     bool changed = false;
+    bool toldLocked = false;
     for (const std::string& path : files)
-        changed = offer(services, menu, path) || changed;
+        changed = offer(services, menu, path, toldLocked) || changed;
     return changed;
 }
 

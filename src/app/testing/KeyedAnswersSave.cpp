@@ -7,13 +7,14 @@
 #include "core/clients/AnswerSave.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/DataLocation.h"
+#include "core/testing/ClientSession.h"
 
 namespace qvoj {
 
-bool saveKeyedAnswers(const ProgramServices& services, QWidget* parent, const AnswerTarget& target,
-                      std::string_view answers) {
+bool saveKeyedAnswers(const ProgramServices& services, QWidget* parent, ClientSession& client,
+                      const AnswerTarget& target, std::string_view answers) {
     try {
-        SaveAnswers(*services.state, target, answers);
+        client.storeAnswers(target, answers);
         return true;
     } catch (const FileNotDurable& e) {
         reportFailure(*services.prompts, e); // the file holds them

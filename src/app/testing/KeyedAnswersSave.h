@@ -9,11 +9,13 @@ class QWidget;
 namespace qvoj {
 
 class AnswerTarget;
+class ClientSession;
 struct ProgramServices;
 
-// True when the answers are stored (also when the disk did not confirm the save, after
-// saying so); false, after saying why, when nothing was stored.
-bool saveKeyedAnswers(const ProgramServices& services, QWidget* parent, const AnswerTarget& target,
-                      std::string_view answers);
+// Stores `answers` on `target` through the client's session. True when they are stored (also
+// when the disk did not confirm the save, after saying so); false, after saying why, when
+// nothing was stored.
+bool saveKeyedAnswers(const ProgramServices& services, QWidget* parent, ClientSession& client,
+                      const AnswerTarget& target, std::string_view answers);
 
 } // namespace qvoj

@@ -6,8 +6,8 @@
 #include "app/shell/TextBridge.h"
 #include "app/testing/AnswerGrid.h"
 #include "app/testing/KeyedAnswersSave.h"
-#include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
+#include "core/testing/ClientSession.h"
 #include "core/testing/QuestionBank.h"
 
 #include <QGuiApplication>
@@ -41,11 +41,11 @@ int visibleRows(const QWidget* w) {
 
 } // namespace
 
-frmNewEntry::frmNewEntry(const ProgramServices& services, const std::vector<AnswerType>& formats,
-                         QWidget* parent)
+frmNewEntry::frmNewEntry(const ProgramServices& services, ClientSession& client,
+                         const std::vector<AnswerType>& formats, QWidget* parent)
     : ModalScreen(services.state, QStringLiteral("frmNewEntry"),
                   QStringLiteral("Edit Client Responses"), parent),
-      services_(services), sheet_(formats), target_(*services.state, !services.state->EditMode) {
+      services_(services), client_(client), sheet_(formats), target_(client.answerTarget()) {
     auto* layout = new QVBoxLayout(frame());
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(8);
@@ -192,8 +192,8 @@ void frmNewEntry::setChoicesEnabled(bool on) {
 
 void frmNewEntry::save() {
     setChoicesEnabled(false);
-    if (saveKeyedAnswers(services_, this, target_, sheet_.answers())) {
-        state().RefreshNames = true;
+    if (saveKeyedAnswers(services_, this, client_, target_, sheet_.answers())) {
+        setStored();
         finish(true);
         return;
     }
@@ -204,29 +204,23 @@ void frmNewEntry::save() {
 
 void frmNewEntry::cancel() {
     setChoicesEnabled(false);
-    if (target_.newClient())
-        AbandonNewClient(state());
-    state().EditMode = false;
     finish(false);
 }
 
-void frmNewEntry::open(const ProgramServices& services, QWidget* parent) {
-    ProgramState& state = *services.state;
+ScreenOutcome frmNewEntry::open(const ProgramServices& services, ClientSession& client,
+                                QWidget* parent) {
     std::vector<AnswerType> formats;
     WaitCursor();
     try {
-        formats = ReadAnswerSheetFormats(state.QuestionDbPath);
+        formats = client.answerFormats();
     } catch (const QuestionBankError& e) {
         NormalCursor();
         reportFailure(*services.prompts, e);
-        if (!state.EditMode)
-            AbandonNewClient(state);
-        state.ProceedFlag = false;
-        return;
+        return {};
     }
-    frmNewEntry screen(services, formats, parent);
+    frmNewEntry screen(services, client, formats, parent);
     NormalCursor();
-    screen.run();
+    return screen.run();
 }
 
 } // namespace qvoj

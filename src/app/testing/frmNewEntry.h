@@ -1,8 +1,9 @@
 #pragma once
-// The answer-sheet screen: the 149 answers of the current client keyed from a paper answer
+// The answer-sheet screen: the 149 answers of the session's client keyed from a paper answer
 // sheet into one grid per answer format. Save stores them (a new client is committed, a
-// client on file rewritten); Cancel stores nothing and gives up a new client. What each key
-// does is the core's (core/testing/AnswerSheet.h); this screen paints and routes the keys.
+// client on file rewritten); Cancel stores nothing (a new client is then given up with its
+// session). What each key does is the core's (core/testing/AnswerSheet.h); this screen paints
+// and routes the keys.
 #include "app/shell/ModalScreen.h"
 #include "app/shell/ProgramServices.h"
 #include "core/clients/AnswerSave.h"
@@ -15,19 +16,21 @@ class QLabel;
 namespace qvoj {
 
 class AnswerGrid;
+class ClientSession;
 
 class frmNewEntry : public ModalScreen {
     Q_OBJECT
 public:
     // `formats`: the answer format of each item, as read from the bank.
-    frmNewEntry(const ProgramServices& services, const std::vector<AnswerType>& formats,
-                QWidget* parent = nullptr);
+    frmNewEntry(const ProgramServices& services, ClientSession& client,
+                const std::vector<AnswerType>& formats, QWidget* parent = nullptr);
     ~frmNewEntry() override;
 
-    // Reads the bank and shows the screen for CurrentClient. A bank that cannot give the
-    // grids is reported (naming the bank) and the screen is not shown: nothing is saved, and
-    // a new client is given up as with Cancel.
-    static void open(const ProgramServices& services, QWidget* parent);
+    // Shows the screen for the session's client, with the answer formats the session read
+    // from the bank. A bank that cannot give the grids is reported (naming the bank) and the
+    // screen is not shown: nothing is saved, and it ends as with Cancel.
+    static ScreenOutcome open(const ProgramServices& services, ClientSession& client,
+                              QWidget* parent);
 
     int gridCount() const { return int(grids_.size()); }
     AnswerGrid* grid(int g) const { return grids_.at(std::size_t(g)); }
@@ -45,6 +48,7 @@ private:
     void setChoicesEnabled(bool on);
 
     ProgramServices services_;
+    ClientSession& client_;
     AnswerSheet sheet_;
     AnswerTarget target_;
     QLabel* lblClientName_ = nullptr;

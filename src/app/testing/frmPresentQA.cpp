@@ -6,10 +6,9 @@
 #include "app/shell/TextBridge.h"
 #include "app/testing/SoundPlayer.h"
 #include "core/base/ErrorText.h"
-#include "core/base/FileSystem.h"
 #include "core/base/SafeWrite.h"
-#include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
+#include "core/testing/ClientSession.h"
 #include "core/testing/QuestionBank.h"
 
 #include <QApplication>
@@ -89,12 +88,12 @@ private:
 
 } // namespace
 
-frmPresentQA::frmPresentQA(ProgramState& state, Prompts& prompts, SoundPlayer* sound,
-                           QWidget* parent)
-    : ModalScreen(&state, QStringLiteral("frmPresentQA"), QString(), parent), prompts_(prompts),
-      sound_(sound), texts_(&presentationTextsFor(language_)) {
+frmPresentQA::frmPresentQA(const ProgramServices& services, ClientSession& client, QWidget* parent)
+    : ModalScreen(services.state, QStringLiteral("frmPresentQA"), QString(), parent),
+      prompts_(*services.prompts), sound_(services.sound), client_(client),
+      texts_(&presentationTextsFor(language_)) {
     buildScreen();
-    setLanguage(language_);
+    setLanguage(client_.language());
 
     // Seen before the focused control: the abort key and the back key.
     auto* abort = new QShortcut(QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F10), this);
@@ -212,18 +211,11 @@ void frmPresentQA::setLanguage(const std::string& language) {
     txtQuestion_->setAccessibleDescription(toQString(texts_->questionHelp));
 }
 
-void frmPresentQA::resume(const InterruptedTest& test, const std::string& recoveryFile) {
-    resumed_ = test;
-    recoveryFile_ = recoveryFile;
-    setLanguage(test.language);
-}
-
 bool frmPresentQA::load() {
     try {
-        const QuestionTable table = QuestionBank(state().QuestionDbPath).readTable(language_);
-        std::vector<PresentedItem> items = ReadPresentedItems(table);
-        if (resumed_)
-            presentation_.emplace(std::move(items), resumed_->itemAnswer, resumed_->item);
+        std::vector<PresentedItem> items = client_.presentedItems();
+        if (const std::optional<InterruptedTest>& resumed = client_.resumed())
+            presentation_.emplace(std::move(items), resumed->itemAnswer, resumed->item);
         else
             presentation_.emplace(std::move(items));
     } catch (const QuestionBankError& e) {
@@ -234,13 +226,6 @@ bool frmPresentQA::load() {
                          QMessageBox::Ok);
         return false;
     }
-    if (!resumed_) {
-        try {
-            recoveryFile_ = NewRecoveryFilePath(state());
-        } catch (const FileError&) {
-            // The test runs without a recovery file rather than not at all.
-        }
-    }
     return true;
 }
 
@@ -250,7 +235,7 @@ void frmPresentQA::activated() {
         return;
     started_ = true;
     InitSound();
-    saveRecovery();
+    client_.beginTest();
     apply(presentation_->start());
 }
 
@@ -420,10 +405,10 @@ void frmPresentQA::selectAnswer(int row) {
     if (step.show == Presentation::Show::Question && step.completedPart == 0) {
         apply(step);
         repaint();
-        saveRecovery();
+        keepTest();
         return;
     }
-    saveRecovery();
+    keepTest();
     apply(step);
 }
 
@@ -473,36 +458,29 @@ void frmPresentQA::finishTest() {
     StopSound();
     for (;;) {
         try {
-            StorePresentedAnswers(state(), presentation_->itemAnswer());
-            removeRecovery();
+            client_.finishTest(presentation_->itemAnswer());
             break;
         } catch (const FileNotDurable& e) {
             // Stored and counted, but the disk did not confirm it: the recovery file stays
             // until a later start finds the client on file.
             reportFailure(prompts_, e);
             break;
-        } catch (const FileError& e) {
-            if (!retryStore(e)) {
-                // The client is not counted; what the recovery file holds comes back later.
-                AbandonNewClient(state());
-                state().RefreshNames = true;
+        } catch (const std::exception& e) {
+            // Not stored: the client is given up with its session, and what the recovery file
+            // holds comes back at the next start.
+            if (!retryStore(e))
                 break;
-            }
         }
     }
+    if (client_.committed())
+        setStored();
     // The client has finished either way: the supervisor's code comes next.
     finish(true);
 }
 
-bool frmPresentQA::retryStore(const FileError& e) {
-    QString text = toQString(ErrorText(e)) + QStringLiteral("\n\nThe answers were not stored. ");
-    text += recoveryCurrent_
-                ? QStringLiteral("They are kept in %1, and the program offers to store "
-                                 "them at its next start.")
-                      .arg(QFile::decodeName(recoveryFile_.c_str()))
-                : QStringLiteral("They could not be kept anywhere else either, and are "
-                                 "lost if you cancel.");
-    text += QStringLiteral("\n\nRetry to try again.");
+bool frmPresentQA::retryStore(const std::exception& e) {
+    const QString text =
+        toQString(client_.unstoredTestMessage(e)) + QStringLiteral("\n\nRetry to try again.");
     return prompts_.message(Prompts::Icon::Critical, kProgramTitle, text,
                             QMessageBox::Retry | QMessageBox::Cancel,
                             QMessageBox::Retry) == QMessageBox::Retry;
@@ -513,56 +491,21 @@ void frmPresentQA::abortTest() {
         return;
     closing_ = true;
     StopSound();
-    removeRecovery();
-    AbandonNewClient(state());
-    finish(false);
+    client_.abortTest();
+    finish(StepEnd::Abort);
 }
 
-void frmPresentQA::saveRecovery() {
-    if (recoveryFile_.empty() || !presentation_)
-        return;
-    InterruptedTest test;
-    test.record = state().current();
-    test.language = language_;
-    test.item = presentation_->resumeItem();
-    test.itemAnswer = presentation_->itemAnswer();
-    try {
-        SaveInterruptedTest(*state().files, recoveryFile_, test);
-        recoveryCurrent_ = true;
-    } catch (const FileNotDurable&) {
-        recoveryCurrent_ = true; // it holds this answer; the next answer tries the disk again
-    } catch (const FileError&) {
-        // The client is not interrupted for it: the file is written again at the next answer.
-        recoveryCurrent_ = false;
-    }
+void frmPresentQA::keepTest() {
+    if (presentation_)
+        client_.keepTest(presentation_->resumeItem(), presentation_->itemAnswer());
 }
 
-void frmPresentQA::removeRecovery() {
-    if (recoveryFile_.empty())
-        return;
-    try {
-        if (state().files->exists(recoveryFile_))
-            state().files->removeFile(recoveryFile_);
-    } catch (const FileError&) {
-        // A file left behind is recognised at the next start as already stored, or offered.
-    }
-}
-
-bool PresentTest(ProgramState& state, Prompts& prompts, SoundPlayer* sound, QWidget* parent,
-                 const InterruptedTest* resumed, const std::string& recoveryFile) {
-    frmPresentQA screen(state, prompts, sound, parent);
-    if (resumed)
-        screen.resume(*resumed, recoveryFile);
-    else
-        screen.setLanguage(state.Language);
-    if (!screen.load()) {
-        // Nothing was asked of the client; a new client goes as if cancelled. An interrupted
-        // test keeps its file for a later try.
-        if (!resumed)
-            AbandonNewClient(state);
-        state.ProceedFlag = false;
-        return false;
-    }
+ScreenOutcome PresentTest(const ProgramServices& services, ClientSession& client, QWidget* parent) {
+    frmPresentQA screen(services, client, parent);
+    // Nothing was asked of the client: a new client goes as if cancelled, an interrupted
+    // test keeps its file for a later try.
+    if (!screen.load())
+        return {};
     return screen.run();
 }
 

@@ -3,9 +3,10 @@
 // each read aloud when the client comes to it. The client moves among the answers with the
 // arrow keys and chooses with Enter; F10 goes back one item; Shift+Alt+F10 abandons the test.
 // What comes next is the core's Presentation; this screen shows it and plays its sounds.
-// After every answer the test is kept in its recovery file, so a crash loses nothing.
+// After every answer the client's session keeps the test in its recovery file, so a crash
+// loses nothing.
 #include "app/shell/ModalScreen.h"
-#include "core/testing/InterruptedTest.h"
+#include "app/shell/ProgramServices.h"
 #include "core/testing/Presentation.h"
 #include "core/testing/PresentationTexts.h"
 
@@ -19,33 +20,28 @@ class QPlainTextEdit;
 
 namespace qvoj {
 
-class FileError;
+class ClientSession;
 class Prompts;
 class SoundPlayer;
 
 class frmPresentQA : public ModalScreen {
     Q_OBJECT
 public:
-    frmPresentQA(ProgramState& state, Prompts& prompts, SoundPlayer* sound,
-                 QWidget* parent = nullptr);
+    // The test of the session's client, in the session's language; an interrupted test the
+    // session took up again goes on at its item, with its answers.
+    frmPresentQA(const ProgramServices& services, ClientSession& client, QWidget* parent = nullptr);
     ~frmPresentQA() override;
 
-    // The question-bank table the test is taken in; set before load().
-    void setLanguage(const std::string& language);
+    // The question-bank table the test is taken in.
     const std::string& language() const { return language_; }
 
-    // Takes up an interrupted test again, at its item and with its answers; its recovery file
-    // goes on being used. Set before load().
-    void resume(const InterruptedTest& test, const std::string& recoveryFile);
-
-    // Reads the question set. False when the bank cannot present the test: the supervisor has
-    // been told why, and the screen must not be shown.
+    // Takes the question set the session read. False when the bank cannot present the test:
+    // the supervisor has been told why, and the screen must not be shown.
     bool load();
 
     const Presentation& presentation() const { return *presentation_; }
     bool audioOn() const { return audioOn_; }
     const std::string& soundFolder() const { return soundFolder_; }
-    const std::string& recoveryFile() const { return recoveryFile_; }
 
 protected:
     void activated() override;
@@ -55,6 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void setLanguage(const std::string& language);
     void buildScreen();
     // A read-only text box whose keys and focus the screen watches.
     QPlainTextEdit* textBox(QWidget* parent, const QString& name, const QString& accessibleName);
@@ -72,27 +69,24 @@ private:
     void abortTest();
     void apply(const Presentation::Step& step);
     void finishTest();
-    // The client file could not be written at the end: says so, and where the answers are
-    // kept; true when the supervisor asks to try again.
-    bool retryStore(const FileError& e);
+    // The answers could not be stored at the end: says so, and where they are kept; true when
+    // the supervisor asks to try again.
+    bool retryStore(const std::exception& e);
 
     void questionFocused(bool in);
     void answerFocused(int row, bool in);
     void instructionsFocused();
-    void saveRecovery();
-    void removeRecovery();
+    void keepTest();
     void soundFailed(int code, const QString& description);
 
     Prompts& prompts_;
     SoundPlayer* sound_;
+    ClientSession& client_;
     std::string language_ = "English";
     const PresentationTexts* texts_;
     std::optional<Presentation> presentation_;
-    std::optional<InterruptedTest> resumed_;
     std::array<std::string, 5> instructionTexts_;
     std::string soundFolder_;
-    std::string recoveryFile_;
-    bool recoveryCurrent_ = false;
     bool audioOn_ = false;
     bool started_ = false;
     bool closing_ = false;
@@ -106,11 +100,10 @@ private:
     std::array<QLabel*, kAnswerRows> txtButtonText_{};
 };
 
-// The presentation for the client being entered (slot CurrentClient), in state.Language, or
-// the interrupted test `resumed` taken up again from `recoveryFile`. Returns ProceedFlag: true
-// when the client answered the last item. A bank that cannot present the test ends it at
-// once with a message, ProceedFlag false and nothing stored.
-bool PresentTest(ProgramState& state, Prompts& prompts, SoundPlayer* sound, QWidget* parent,
-                 const InterruptedTest* resumed = nullptr, const std::string& recoveryFile = {});
+// The presentation for the session's client. It goes on when the client answered the last
+// item (the answers are then stored, unless the supervisor gave up after a failed write), is
+// aborted with the abort key, and ends cancelled at once, with a message and nothing stored,
+// when the bank cannot present the test.
+ScreenOutcome PresentTest(const ProgramServices& services, ClientSession& client, QWidget* parent);
 
 } // namespace qvoj

@@ -7,8 +7,7 @@
 #include "app/shell/TextBridge.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
-#include "core/testing/AnswerSheet.h"
-#include "core/testing/QuestionBank.h"
+#include "core/testing/ClientSession.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -65,68 +64,46 @@ void frmSelectEntryMethod::activated() {
 
 void frmSelectEntryMethod::choose(int index) {
     const auto method = EntryMethod(index);
+    bool stored = false;
     switch (method) {
     case EntryMethod::AdministerTest:
-        if (const std::optional<std::vector<std::string>> languages = languagesToPresent())
-            runSequence(NewClientSequence(method, *languages));
-        break;
     case EntryMethod::AnswerSheet:
-        if (answerSheetReady())
-            runSequence(NewClientSequence(method, {}));
+        stored = enterClient(method);
         break;
     case EntryMethod::ScanAnswerSheet:
     case EntryMethod::Cancel:
         break;
     }
-    finish(state().ProceedFlag);
+    if (stored)
+        setStored();
+    finish(stored);
 }
 
-// Both methods look at the bank before the client is entered, so a supervisor is never made
-// to type a client whose test cannot be given or keyed.
-std::optional<std::vector<std::string>> frmSelectEntryMethod::languagesToPresent() {
-    state().ProceedFlag = false;
+bool frmSelectEntryMethod::enterClient(EntryMethod method) {
+    std::optional<ClientSession> client;
     try {
-        std::vector<std::string> languages = QuestionBank(state().QuestionDbPath).languages();
-        if (!languages.empty())
-            return languages;
-        services_.prompts->message(Prompts::Icon::Critical, kProgramTitle,
-                                   toQString(NoLanguageMessage(state().QuestionDbPath)),
-                                   QMessageBox::Ok);
-    } catch (const QuestionBankError& e) {
-        reportFailure(*services_.prompts, e);
-    }
-    return std::nullopt;
-}
-
-bool frmSelectEntryMethod::answerSheetReady() {
-    state().ProceedFlag = false;
-    try {
-        ReadAnswerSheetFormats(state().QuestionDbPath);
-        return true;
-    } catch (const QuestionBankError& e) {
+        client.emplace(state(), ClientSession::Kind::NewClient);
+    } catch (const ClientFileRefused& e) {
         reportFailure(*services_.prompts, e);
         return false;
     }
-}
-
-void frmSelectEntryMethod::runSequence(NewClientSequence sequence) {
+    if (const std::optional<std::string> refusal = client->bankRefusal(method)) {
+        services_.prompts->message(Prompts::Icon::Critical, kProgramTitle, toQString(*refusal),
+                                   QMessageBox::Ok);
+        return false;
+    }
+    NewClientSequence sequence(method, method == EntryMethod::AdministerTest
+                                           ? client->languages()
+                                           : std::vector<std::string>{});
     while (sequence.step() != EntryStep::End)
-        sequence.stepEnded(runStep(sequence));
-    // A client that was started and not stored leaves no trace (a test that was not
-    // available, or that could not be stored, as much as a cancel).
-    ProgramState& s = state();
-    if (s.CurrentClient == s.ClientCount + 1)
-        AbandonNewClient(s);
+        sequence.stepEnded(runStep(*client, sequence));
+    // A client that was not stored is given up as its session ends.
+    return client->committed();
 }
 
-bool frmSelectEntryMethod::runStep(const NewClientSequence& sequence) {
-    ProgramState& s = state();
+StepEnd frmSelectEntryMethod::runStep(ClientSession& client, const NewClientSequence& sequence) {
     Screens& screens = *services_.screens;
-    const auto open = [&](ScreenId id) {
-        s.ProceedFlag = false;
-        openScreen(screens, id);
-        return s.ProceedFlag;
-    };
+    const auto open = [&](ScreenId id) { return openScreen(screens, id, &client).end; };
     switch (sequence.step()) {
     case EntryStep::ClientInformation:
         return open(ScreenId::ClientInfo);
@@ -136,24 +113,24 @@ bool frmSelectEntryMethod::runStep(const NewClientSequence& sequence) {
         return open(ScreenId::SelectLanguage);
     case EntryStep::PresentationNote:
         if (const std::optional<std::string> only = sequence.onlyLanguage())
-            s.Language = *only;
+            client.setLanguage(*only);
         fraSelectMethod_->hide();
         msgPanel()->setText(toQString(kPressEnterToContinue));
         services_.prompts->message(Prompts::Icon::None, toQString(kPresentationNoteTitle),
                                    toQString(kPresentationNoteText), QMessageBox::Ok);
-        return true;
+        return StepEnd::Proceed;
     case EntryStep::Presentation:
         return open(ScreenId::PresentQA);
     case EntryStep::SecretCode:
         QApplication::processEvents();
         fraSelectMethod_->hide();
-        return AskSecretCode(*services_.prompts, *services_.settings, this);
+        return AskFinishedTestCode(*services_.prompts, *services_.settings, this);
     case EntryStep::AnswerSheet:
         return open(ScreenId::NewEntry);
     case EntryStep::End:
         break;
     }
-    return false;
+    return StepEnd::Cancel;
 }
 
 } // namespace qvoj

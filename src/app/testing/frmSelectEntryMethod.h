@@ -1,8 +1,9 @@
 #pragma once
 // How a new client's answers are obtained: the client takes the test on the computer, or the
-// supervisor keys a paper answer sheet. The screen then runs that method's screens in turn
-// (client information, court history, and the language choice with the test, or the answer
-// sheet); the order is the core's (core/testing/EntrySequence.h).
+// supervisor keys a paper answer sheet. The screen then opens the client's session and runs
+// that method's screens in turn (client information, court history, and the language choice
+// with the test, or the answer sheet); the order is the core's (core/testing/EntrySequence.h).
+// The client is stored by the screen that collects its answers, or given up with its session.
 #include "app/shell/ModalScreen.h"
 #include "app/shell/ProgramServices.h"
 #include "core/testing/EntrySequence.h"
@@ -10,6 +11,8 @@
 class QGroupBox;
 
 namespace qvoj {
+
+class ClientSession;
 
 class frmSelectEntryMethod : public ModalScreen {
     Q_OBJECT
@@ -21,13 +24,10 @@ protected:
 
 private:
     void choose(int index);
-    // The bank's languages for a test on the computer, or nothing when it has none to offer
-    // (the supervisor has been told).
-    std::optional<std::vector<std::string>> languagesToPresent();
-    // The bank can give the answer sheet's grids (or the supervisor has been told).
-    bool answerSheetReady();
-    void runSequence(NewClientSequence sequence);
-    bool runStep(const NewClientSequence& sequence);
+    // A new client by `method`, when the bank can serve it (the supervisor is told otherwise):
+    // its sequence run to the end. True when the client was stored.
+    bool enterClient(EntryMethod method);
+    StepEnd runStep(ClientSession& client, const NewClientSequence& sequence);
 
     ProgramServices services_;
     QGroupBox* fraSelectMethod_ = nullptr;

@@ -4,8 +4,8 @@
 #include "app/shell/Prompts.h"
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
-#include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
+#include "core/testing/ClientSession.h"
 #include "core/testing/EntrySequence.h"
 #include "core/testing/QuestionBank.h"
 
@@ -20,11 +20,11 @@ constexpr int kCancelChoice = kLanguageButtons;
 
 } // namespace
 
-frmSelectLanguage::frmSelectLanguage(ProgramState& state, const std::vector<std::string>& languages,
-                                     QWidget* parent)
-    : ModalScreen(&state, QStringLiteral("frmSelectLanguage"),
+frmSelectLanguage::frmSelectLanguage(const ProgramServices& services, ClientSession& client,
+                                     const std::vector<std::string>& languages, QWidget* parent)
+    : ModalScreen(services.state, QStringLiteral("frmSelectLanguage"),
                   QStringLiteral("Select Presentation Language"), parent),
-      languageCount_(std::min<int>(int(languages.size()), kLanguageButtons)) {
+      client_(client), languageCount_(std::min<int>(int(languages.size()), kLanguageButtons)) {
     auto* outer = new QVBoxLayout(frame());
     outer->setContentsMargins(12, 12, 12, 12);
     auto* fraSelectMethod = new QGroupBox(QStringLiteral("Select Language to Present"), frame());
@@ -67,39 +67,32 @@ void frmSelectLanguage::activated() {
 }
 
 void frmSelectLanguage::choose(int index) {
+    // "Cancel Presentation": the new client is given up with its session.
     if (index == kCancelChoice) {
-        // The new client is given up: it leaves no trace.
-        if (!state().EditMode)
-            AbandonNewClient(state());
         finish(false);
         return;
     }
-    state().Language = fromQString(choices().button(index)->text());
+    client_.setLanguage(fromQString(choices().button(index)->text()));
     finish(true);
 }
 
-void frmSelectLanguage::open(ProgramState& state, Prompts& prompts, QWidget* parent) {
-    const auto giveUp = [&state] {
-        if (!state.EditMode)
-            AbandonNewClient(state);
-        state.ProceedFlag = false;
-    };
+ScreenOutcome frmSelectLanguage::open(const ProgramServices& services, ClientSession& client,
+                                      QWidget* parent) {
+    Prompts& prompts = *services.prompts;
     std::vector<std::string> languages;
     try {
-        languages = QuestionBank(state.QuestionDbPath).languages();
+        languages = client.languages();
     } catch (const QuestionBankError& e) {
         reportFailure(prompts, e);
-        giveUp();
-        return;
+        return {};
     }
-    frmSelectLanguage screen(state, languages, parent);
-    if (screen.LanguageCount() == 0) {
+    if (languages.empty()) {
         prompts.message(Prompts::Icon::Critical, kProgramTitle,
-                        toQString(NoLanguageMessage(state.QuestionDbPath)), QMessageBox::Ok);
-        giveUp();
-        return;
+                        toQString(NoLanguageMessage(services.state->QuestionDbPath)),
+                        QMessageBox::Ok);
+        return {};
     }
-    screen.run();
+    return frmSelectLanguage(services, client, languages, parent).run();
 }
 
 } // namespace qvoj

@@ -4,8 +4,8 @@
 #include "app/shell/Prompts.h"
 #include "app/shell/TextBridge.h"
 #include "app/testing/KeyedAnswersSave.h"
-#include "core/clients/EditFlow.h"
 #include "core/shell/ProgramState.h"
+#include "core/testing/ClientSession.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -49,10 +49,10 @@ QuestionFrame questionFrame(QWidget* parent, const QString& title, const QString
 
 } // namespace
 
-frmVerify::frmVerify(const ProgramServices& services, QWidget* parent)
+frmVerify::frmVerify(const ProgramServices& services, ClientSession& client, QWidget* parent)
     : ModalScreen(services.state, QStringLiteral("frmVerify"),
                   QStringLiteral("Test Data Input Verification"), parent),
-      services_(services), target_(*services.state, false),
+      services_(services), client_(client), target_(client.answerTarget()),
       verification_(target_.record().view(Field::Answers)) {
     auto* outer = new QVBoxLayout(frame());
     outer->setContentsMargins(12, 12, 12, 12);
@@ -168,12 +168,13 @@ void frmVerify::passEnded(Verification::End end) {
         finish(false);
         return;
     }
+    setStored();
     show(end == Verification::End::NoCorrections ? kNoCorrectionsBox : kCorrectedBox);
     finish(true);
 }
 
 bool frmVerify::store() {
-    while (!saveKeyedAnswers(services_, this, target_, verification_.keyed())) {
+    while (!saveKeyedAnswers(services_, this, client_, target_, verification_.keyed())) {
         if (services_.prompts->message(Prompts::Icon::Question, toQString(kCorrectedBox.title),
                                        QStringLiteral("The verified answers were not saved. "
                                                       "Try to save them again?"),
@@ -184,15 +185,9 @@ bool frmVerify::store() {
     return true;
 }
 
-void frmVerify::open(const ProgramServices& services, QWidget* parent) {
-    if (const std::optional<std::string> refusal = EditRefusal(*services.state)) {
-        services.prompts->message(Prompts::Icon::Warning, kProgramTitle, toQString(*refusal),
-                                  QMessageBox::Ok);
-        services.state->ProceedFlag = false;
-        return;
-    }
-    frmVerify screen(services, parent);
-    screen.run();
+ScreenOutcome frmVerify::open(const ProgramServices& services, ClientSession& client,
+                              QWidget* parent) {
+    return frmVerify(services, client, parent).run();
 }
 
 } // namespace qvoj

@@ -1,5 +1,5 @@
 #pragma once
-// Data verification: the current client's answers keyed a second time, the items that differ
+// Data verification: the answers of a client on file keyed a second time, the items that differ
 // keyed once more, and the result stored. The passes and the keys are the core's
 // (core/testing/Verification.h); this screen shows where the keying stands.
 #include "app/shell/ModalScreen.h"
@@ -13,14 +13,16 @@ class QLineEdit;
 
 namespace qvoj {
 
+class ClientSession;
+
 class frmVerify : public ModalScreen {
     Q_OBJECT
 public:
-    frmVerify(const ProgramServices& services, QWidget* parent = nullptr);
+    // For the session's client, a client on file.
+    frmVerify(const ProgramServices& services, ClientSession& client, QWidget* parent = nullptr);
 
-    // Shows the screen for CurrentClient, which must be a client on file (refused with a
-    // message otherwise).
-    static void open(const ProgramServices& services, QWidget* parent);
+    static ScreenOutcome open(const ProgramServices& services, ClientSession& client,
+                              QWidget* parent);
 
     const Verification& verification() const { return verification_; }
 
@@ -36,6 +38,7 @@ private:
     bool store();
 
     ProgramServices services_;
+    ClientSession& client_;
     AnswerTarget target_;
     Verification verification_;
     QGroupBox* frAll_ = nullptr;

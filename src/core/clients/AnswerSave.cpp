@@ -4,8 +4,8 @@
 
 namespace qvoj {
 
-AnswerTarget::AnswerTarget(const ProgramState& state, bool newClient)
-    : slot_(state.CurrentClient), newClient_(newClient), record_(state.current()) {}
+AnswerTarget::AnswerTarget(const ProgramState& state, int slot, bool newClient)
+    : slot_(slot), newClient_(newClient), record_(state.ClientRecords.at(std::size_t(slot))) {}
 
 static void commitNew(ProgramState& state, const ClientRecord& record) {
     if (!CanAddClient(state))

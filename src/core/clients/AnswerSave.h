@@ -11,9 +11,9 @@ namespace qvoj {
 
 class AnswerTarget {
 public:
-    // The client in slot CurrentClient: a new client being entered (not yet on file), or a
-    // client on file whose answers are changed.
-    AnswerTarget(const ProgramState& state, bool newClient);
+    // The client in `slot` as it stands now: a new client being entered (not yet on file), or
+    // a client on file whose answers are changed.
+    AnswerTarget(const ProgramState& state, int slot, bool newClient);
 
     int slot() const { return slot_; }
     bool newClient() const { return newClient_; }

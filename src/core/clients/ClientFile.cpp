@@ -108,7 +108,8 @@ static void requireSlot(int slot) {
 // them, makes them the table's and `count` its number of clients.
 static void saveTable(ProgramState& state, const ClientTable& table, int records, int count) {
     if (records < 0 || records > kMaxClients)
-        throw std::out_of_range("client slot " + std::to_string(records) + " is not 1 to 51");
+        throw std::out_of_range("client slot " + std::to_string(records) + " is not 1 to " +
+                                std::to_string(kMaxClients));
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(records) * kRecordLength);
     for (int n = 1; n <= records; ++n)
@@ -150,10 +151,6 @@ void StoreClientRecords(ProgramState& state, const ClientTable& table) {
     saveTable(state, table, state.ClientCount, state.ClientCount);
 }
 
-void ClearClientRecord(ProgramState& state) {
-    state.current().clear();
-}
-
 void CommitNewClient(ProgramState& state) {
     const int slot = state.CurrentClient;
     requireSlot(slot);
@@ -192,11 +189,6 @@ int StartNewClient(ProgramState& state, std::string_view today) {
     r.set(Field::EditCount, "0");
     r.set(Field::TestDate, today);
     return state.CurrentClient;
-}
-
-void AbandonNewClient(ProgramState& state) {
-    ClearClientRecord(state);
-    state.CurrentClient = 1;
 }
 
 std::string todayMmDdYyyy() {

@@ -73,9 +73,6 @@ void StoreClientRecord(ProgramState& state, int slot, const ClientRecord& record
 // the table's: all of them or none (FileNotDurable: all of them).
 void StoreClientRecords(ProgramState& state, const ClientTable& table);
 
-// Blanks every field of slot CurrentClient, in memory only.
-void ClearClientRecord(ProgramState& state);
-
 // Writes the new client in slot CurrentClient and counts it. The client is counted only
 // after the write succeeded; on FileError ClientCount and the file are unchanged and the
 // slot still holds the entered client, so the commit can be tried again.
@@ -96,9 +93,6 @@ std::string FullClientFileMessage();
 // whatever the slot held, for the client screen to fill. Nothing is written.
 // Throws ClientFileRefused when the file is full.
 int StartNewClient(ProgramState& state, std::string_view today);
-
-// A new client given up on the way: its slot is cleared and CurrentClient becomes 1.
-void AbandonNewClient(ProgramState& state);
 
 // Today's date as "mm/dd/yyyy", local time.
 std::string todayMmDdYyyy();

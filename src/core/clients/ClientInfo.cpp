@@ -174,11 +174,11 @@ ListKey ListFieldKey(InfoField list, char typed) {
     return {false, -1, false};
 }
 
-ClientInfoSession::ClientInfoSession(ProgramState& state)
-    : state_(state), editing_(state.EditMode) {
+ClientInfoSession::ClientInfoSession(ProgramState& state, int slot, bool editing)
+    : state_(state), slot_(slot), editing_(editing) {
     if (editing_) {
         // RecordToScreen.
-        ClientRecord& r = state_.current();
+        ClientRecord& r = record();
         for (const InfoFieldSpec& spec : kInfoFields) {
             const std::string stored = r.get(spec.recordField);
             std::string shown;
@@ -294,19 +294,18 @@ std::optional<InfoField> ClientInfoSession::accept(InfoValues& values, std::stri
             return spec.field;
     }
     if (editing_) {
-        const ClientRecord& stored = state_.current();
+        const ClientRecord& stored = record();
         if (changedFrom(stored, values) && storedCount_ < kEditAllowance)
-            StoreClientRecord(state_, state_.CurrentClient, filled(stored, values));
-    } else {
-        // The new client lives in memory until its answers are complete.
-        StartNewClient(state_, today);
-        state_.current() = filled(state_.current(), values);
+            StoreClientRecord(state_, slot_, filled(stored, values));
+        return std::nullopt;
     }
+    // The new client lives in memory, in the first free slot, until its answers are complete.
+    if (slot_ != state_.ClientCount + 1)
+        throw ClientFileRefused("The data disk was opened again after this client was started, "
+                                "so the client was not entered.");
+    StartNewClient(state_, today);
+    record() = filled(record(), values);
     return std::nullopt;
-}
-
-void ClientInfoSession::cancel() {
-    state_.EditMode = false;
 }
 
 } // namespace qvoj

@@ -86,10 +86,10 @@ inline constexpr int kEditAllowance = 3;
 // One showing of the screen, from its loading to "Information OK" or "Cancel Input".
 class ClientInfoSession {
 public:
-    // Loading. When EditMode is set, the current slot's values (trimmed, and stored back into the
-    // slot in that form), its edit count and its name-deleted flag; otherwise empty fields and a
-    // new entry.
-    explicit ClientInfoSession(ProgramState& state);
+    // Loading, for the client in `slot`. Editing a client on file: the slot's values (trimmed,
+    // and stored back into the slot in that form), its edit count and its name-deleted flag.
+    // A new client (to be entered in `slot`, ClientCount + 1): empty fields.
+    ClientInfoSession(ProgramState& state, int slot, bool editing);
 
     const InfoValues& loaded() const { return loaded_; }
     bool editing() const { return editing_; }
@@ -114,11 +114,10 @@ public:
     // the field then shows into `values`, and returns the first refused field. (A screen locked
     // when it was loaded checks nothing: nothing on it can have changed and nothing is written.)
     // Otherwise creates the new client in memory, or writes the changed record of an edited one,
-    // and returns nothing. A failed write throws FileError with memory and file as they were.
+    // and returns nothing. A failed write throws FileError with memory and file as they were;
+    // ClientFileRefused when the new client's slot is no longer the first free one (the data disk
+    // was opened again meanwhile), with nothing changed.
     std::optional<InfoField> accept(InfoValues& values, std::string_view today);
-
-    // "Cancel Input": nothing is stored; the edit ends.
-    void cancel();
 
 private:
     // Locked from the start: the name was deleted, or the allowance used up on an earlier visit.
@@ -126,7 +125,10 @@ private:
     bool changedFrom(const ClientRecord& stored, const InfoValues& values) const;
     ClientRecord filled(ClientRecord record, const InfoValues& values) const;
 
+    ClientRecord& record() const { return state_.ClientRecords.at(std::size_t(slot_)); }
+
     ProgramState& state_;
+    int slot_;
     bool editing_;
     bool nameDeleted_ = false;
     int storedCount_ = 0; // the edit count as read from the record

@@ -71,9 +71,9 @@ bool CountFieldRefusesKey(int length, int selected, bool backspace) {
     return !backspace && length >= kCourtFieldLength && selected < length;
 }
 
-CourtValues GetCourtData(ProgramState& state) {
+CourtValues GetCourtData(ProgramState& state, int slot) {
     CourtValues values;
-    ClientRecord& r = state.current();
+    ClientRecord& r = state.ClientRecords.at(std::size_t(slot));
     for (const CourtItemSpec& s : kCourtItemSpecs) {
         std::string& v = values[static_cast<std::size_t>(s.item - 1)];
         v = trimBlanks(r.view(s.recordField));
@@ -82,7 +82,8 @@ CourtValues GetCourtData(ProgramState& state) {
     return values;
 }
 
-std::optional<int> AcceptCourtHistory(ProgramState& state, CourtValues& values) {
+std::optional<int> AcceptCourtHistory(ProgramState& state, int slot, bool editing,
+                                      CourtValues& values) {
     // Each item is put as Enter would leave it, so a value that was typed and left with Tab or
     // the mouse is checked and stored in the same form as one confirmed with Enter.
     std::array<bool, kCourtItemCount> accepted{};
@@ -97,20 +98,14 @@ std::optional<int> AcceptCourtHistory(ProgramState& state, CourtValues& values) 
             return item;
 
     // SaveCourtData.
-    ClientRecord record = state.current();
+    ClientRecord record = state.ClientRecords.at(std::size_t(slot));
     for (const CourtItemSpec& s : kCourtItemSpecs)
         record.set(s.recordField, values[static_cast<std::size_t>(s.item - 1)]);
-    if (state.EditMode)
-        StoreClientRecord(state, state.CurrentClient, record);
+    if (editing)
+        StoreClientRecord(state, slot, record);
     else
-        state.current() = record;
+        state.ClientRecords.at(std::size_t(slot)) = record;
     return std::nullopt;
-}
-
-void CancelCourtHistory(ProgramState& state) {
-    if (!state.EditMode)
-        AbandonNewClient(state);
-    state.EditMode = false;
 }
 
 } // namespace qvoj

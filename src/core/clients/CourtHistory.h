@@ -1,8 +1,8 @@
 #pragma once
 // The court history screen's rules: its ten items with their captions and prompts, which
 // values an item accepts, what Enter makes of a value, the order in which "Information OK"
-// checks the items, the two-character rule of a count field, and what accepting, cancelling
-// and the abort key leave in memory and on file.
+// checks the items, the two-character rule of a count field, and what accepting leaves in
+// memory and on file.
 #include "core/shell/ProgramState.h"
 
 #include <array>
@@ -60,17 +60,15 @@ bool CountFieldRefusesKey(int length, int selected, bool backspace);
 
 using CourtValues = std::array<std::string, kCourtItemCount>;
 
-// GetCourtData: the current slot's ten values, trimmed, and stored back into the slot in that
-// form. Only while editing; a new entry starts with empty fields.
-CourtValues GetCourtData(ProgramState& state);
+// GetCourtData: the ten values of the client in `slot`, trimmed, and stored back into the slot
+// in that form. Only while editing; a new entry starts with empty fields.
+CourtValues GetCourtData(ProgramState& state, int slot);
 
 // "Information OK": every item's Enter check runs (its value put back into `values`); the first
-// refused item in check order is returned. Otherwise SaveCourtData: the values go into the
-// current slot, and while editing the record is written. A failed write throws FileError with
-// memory and file as they were.
-std::optional<int> AcceptCourtHistory(ProgramState& state, CourtValues& values);
-
-// "Cancel Input": a new client is given up (its slot cleared, CurrentClient 1); the edit ends.
-void CancelCourtHistory(ProgramState& state);
+// refused item in check order is returned. Otherwise SaveCourtData: the values go into `slot`,
+// and while editing the record is written. A failed write throws FileError with memory and file
+// as they were. ("Cancel Input" stores nothing; a new client is given up by its session.)
+std::optional<int> AcceptCourtHistory(ProgramState& state, int slot, bool editing,
+                                      CourtValues& values);
 
 } // namespace qvoj

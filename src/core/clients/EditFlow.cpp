@@ -1,7 +1,5 @@
 #include "core/clients/EditFlow.h"
 
-#include "core/clients/ClientFile.h"
-
 namespace qvoj {
 
 std::optional<std::string> EditRefusal(const ProgramState& state) {
@@ -10,15 +8,6 @@ std::optional<std::string> EditRefusal(const ProgramState& state) {
                "Options, Select Data Drive.";
     if (state.CurrentClient < 1 || state.CurrentClient > state.ClientCount)
         return "Select a client in the Client List first.";
-    return std::nullopt;
-}
-
-std::optional<std::string> NewClientRefusal(const ProgramState& state) {
-    if (state.ClientFilePath.empty())
-        return "No data location is open, so a new client cannot be entered. Choose one with "
-               "Options, Select Data Drive.";
-    if (!CanAddClient(state))
-        return FullClientFileMessage();
     return std::nullopt;
 }
 

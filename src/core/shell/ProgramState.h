@@ -40,14 +40,9 @@ struct ProgramState {
     int CurrentClient = 0;
 
     bool PrintDOS = true;
+    // The main menu rebuilds its client list only while this is set: it is cleared while a
+    // choice's screens are shown, and set when they return and when a data location is adopted.
     bool RefreshNames = false;
-    bool EditMode = false;
-    bool ScanEditMode = false;
-    bool ProceedFlag = false;
-    std::array<int, 5> SectionEnd{};
-    // The presentation's Language: the question-bank table the on-screen test is taken in,
-    // set by the language choice before the presentation opens.
-    std::string Language;
 
     CodeTables codeTables;
 

@@ -74,7 +74,8 @@ std::optional<std::string> SecretCodeLocked(const SettingsFile& settings) {
         return std::nullopt;
     return "The Secret Code cannot be read from the settings file " + settings.path() +
            " (the file is damaged or the code was removed), so the supervisor functions are "
-           "locked.\n\nTo set the Secret Code again, run:  qvoj --set-secret-code";
+           "locked and no new client can be started.\n\nTo set the Secret Code again, choose "
+           "Options, Change Secret Code... in the main menu, or run:  qvoj --set-secret-code";
 }
 
 void StoreDefaultSecretCode(SettingsFile& settings) {

@@ -26,7 +26,8 @@ inline constexpr std::string_view kDefaultSecretCode = "K";
 bool SecretCodeMatches(const SettingsFile& settings, std::string_view entry);
 
 // When the settings file exists but holds no readable Secret Code hash: the message that
-// says the supervisor functions are locked and how to set the code again. Nothing otherwise.
+// says the supervisor functions are locked (and no new client can start) and how to set the
+// code again. Nothing otherwise.
 std::optional<std::string> SecretCodeLocked(const SettingsFile& settings);
 
 // At start-up: when there is no settings file yet, creates it holding the default code's

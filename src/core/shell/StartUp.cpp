@@ -2,7 +2,6 @@
 
 #include "core/base/FileSystem.h"
 #include "core/shell/SecretCode.h"
-#include "core/testing/TestSpec.h"
 
 namespace qvoj {
 
@@ -33,7 +32,6 @@ StartUpResult StartUp(ProgramState& state, SettingsFile& settings, StartUpUi& ui
     result.numLock = ReadNumLock(settings);
     state.PrintDOS = ReadPrintDOS(settings);
     state.RefreshNames = true;
-    FillSectionEnd(state);
     result.proceed = true;
     return result;
 }

@@ -32,7 +32,7 @@ struct StartUpResult {
 // Runs start-up on `state`: at the first start (no settings file yet) the default Secret
 // Code's hash stored, [Options] SystemDB written, the question bank's and the sound
 // folder's paths set, the splash shown while the data location is chosen (the remembered one
-// first) and its clients loaded, then the code tables, PrintDOS, SectionEnd and RefreshNames
+// first) and its clients loaded, then the code tables, PrintDOS and RefreshNames
 // filled for the menu. A failing step other than the data location's is passed over: what
 // it concerns surfaces where it is used.
 StartUpResult StartUp(ProgramState& state, SettingsFile& settings, StartUpUi& ui);

@@ -43,15 +43,16 @@ std::optional<std::string> NewClientSequence::onlyLanguage() const {
     return languages_.front();
 }
 
-void NewClientSequence::stepEnded(bool completed) {
-    // The Secret Code after a finished test has no way out but the right code.
+void NewClientSequence::stepEnded(StepEnd end) {
+    // The Secret Code after a finished test has no way out but the right code, unless no code
+    // can be verified at all: then nothing could ever end it.
     if (step_ == EntryStep::SecretCode) {
-        if (completed)
+        if (end != StepEnd::Cancel)
             step_ = EntryStep::End;
         return;
     }
     // The box before the presentation has only OK.
-    if (!completed && step_ != EntryStep::PresentationNote) {
+    if (end != StepEnd::Proceed && step_ != EntryStep::PresentationNote) {
         step_ = EntryStep::End;
         return;
     }
@@ -77,6 +78,24 @@ void NewClientSequence::stepEnded(bool completed) {
     case EntryStep::AnswerSheet:
     case EntryStep::SecretCode:
     case EntryStep::End:
+        step_ = EntryStep::End;
+        break;
+    }
+}
+
+void EditClientSequence::stepEnded(StepEnd end) {
+    if (end != StepEnd::Proceed) {
+        step_ = EntryStep::End;
+        return;
+    }
+    switch (step_) {
+    case EntryStep::ClientInformation:
+        step_ = EntryStep::CourtHistory;
+        break;
+    case EntryStep::CourtHistory:
+        step_ = EntryStep::AnswerSheet;
+        break;
+    default:
         step_ = EntryStep::End;
         break;
     }

@@ -1,8 +1,11 @@
 #pragma once
-// A new client from the main menu's "Add New Client": how the answers will be obtained (the
-// entry-method screen frmSelectEntryMethod), the language of an on-screen test (the language
-// screen frmSelectLanguage), and the order of the screens each method runs. A step that the
-// supervisor cancels ends the sequence at once.
+// The two flows a client goes through. A new client from the main menu's "Add New Client": how
+// the answers will be obtained (the entry-method screen frmSelectEntryMethod), the language of
+// an on-screen test (the language screen frmSelectLanguage), and the order of the screens each
+// method runs. A client on file from "Edit Current Client": its information, court history and
+// answers in turn. A step that is cancelled or aborted ends the sequence at once.
+#include "core/shell/StepEnd.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -43,7 +46,7 @@ enum class EntryStep {
     LanguageChoice,   // the language screen, when the bank has two languages or more
     PresentationNote, // "The test will begin as soon as you press the Enter key."
     Presentation,
-    SecretCode, // asked until the right code is entered
+    SecretCode, // asked until the right code is entered, or the code cannot be verified
     AnswerSheet,
     End,
 };
@@ -55,9 +58,11 @@ public:
     NewClientSequence(EntryMethod method, std::vector<std::string> languages);
 
     EntryStep step() const { return step_; }
-    // The current step ended: completed (ProceedFlag true; for the Secret Code, the right
-    // code) or not.
-    void stepEnded(bool completed);
+    // The current step ended. The Secret Code after a finished test: Proceed for the right
+    // code; Cancel (the prompt cancelled) asks again; Abort, a code that cannot be verified
+    // (the supervisor has been told), ends the sequence rather than asking for ever; the
+    // answers are stored by then.
+    void stepEnded(StepEnd end);
     // The language to present in when the bank holds one language only, so none is chosen.
     std::optional<std::string> onlyLanguage() const;
 
@@ -65,6 +70,17 @@ private:
     EntryMethod method_;
     std::vector<std::string> languages_;
     EntryStep step_;
+};
+
+// "Edit Current Client": the client information, the court history and the answer sheet, each
+// only when the one before it was accepted.
+class EditClientSequence {
+public:
+    EntryStep step() const { return step_; }
+    void stepEnded(StepEnd end);
+
+private:
+    EntryStep step_ = EntryStep::ClientInformation;
 };
 
 } // namespace qvoj

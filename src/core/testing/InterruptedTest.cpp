@@ -188,7 +188,6 @@ void RestoreInterruptedClient(ProgramState& state, const InterruptedTest& test) 
                                 " The interrupted test cannot be taken up again.");
     state.CurrentClient = state.ClientCount + 1;
     state.current() = test.record;
-    state.EditMode = false;
 }
 
 std::string DescribeInterruptedTest(const InterruptedTest& test) {

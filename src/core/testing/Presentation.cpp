@@ -1,9 +1,6 @@
 #include "core/testing/Presentation.h"
 
-#include "core/base/SafeWrite.h"
 #include "core/base/Text.h"
-#include "core/clients/ClientFile.h"
-#include "core/shell/ProgramState.h"
 #include "core/testing/QuestionBank.h"
 
 #include <stdexcept>
@@ -170,17 +167,6 @@ Presentation::Step Presentation::back() {
     // The answer given before stays until the item is answered again.
     --current_;
     return {Show::Question};
-}
-
-void StorePresentedAnswers(ProgramState& state, const ItemAnswerArray& itemAnswer) {
-    state.current().set(Field::Answers, AnswersFromItemAnswer(itemAnswer));
-    try {
-        CommitNewClient(state);
-    } catch (const FileNotDurable&) {
-        state.RefreshNames = true; // counted: the file holds the client
-        throw;
-    }
-    state.RefreshNames = true;
 }
 
 } // namespace qvoj

@@ -87,16 +87,3 @@ private:
 };
 
 } // namespace qvoj
-
-namespace qvoj {
-
-struct ProgramState;
-
-// The last answer was given: the answers become the Answers field of the client in slot
-// CurrentClient, the new client is written and counted (CommitNewClient), and the menu is
-// told to list it again. FileError when the write fails: the client is then not counted and
-// the slot keeps the answers, so the write can be tried again. FileNotDurable when the file
-// holds the client but the disk did not confirm it: the client is counted.
-void StorePresentedAnswers(ProgramState& state, const ItemAnswerArray& itemAnswer);
-
-} // namespace qvoj

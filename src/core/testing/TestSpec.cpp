@@ -1,7 +1,6 @@
 #include "core/testing/TestSpec.h"
 
 #include "core/base/Text.h"
-#include "core/shell/ProgramState.h"
 
 #include <initializer_list>
 #include <stdexcept>
@@ -25,10 +24,6 @@ int lastItemOf(int section) {
     if (section < 1 || section > 4)
         throw std::out_of_range("no section " + std::to_string(section));
     return kSectionEnd[section];
-}
-
-void FillSectionEnd(ProgramState& state) {
-    state.SectionEnd = kSectionEnd;
 }
 
 int choiceCount(AnswerType type) {

@@ -7,8 +7,6 @@
 
 namespace qvoj {
 
-struct ProgramState;
-
 inline constexpr int kItems = 149;
 // Last item of each section; entry 0 is "before the first item".
 inline constexpr std::array<int, 5> kSectionEnd = {0, 97, 130, 140, 149};
@@ -20,9 +18,6 @@ int sectionOf(int item);
 // First and last item of a section 1..4.
 int firstItemOf(int section);
 int lastItemOf(int section);
-
-// Start-up fills the shared section table once; everything after reads it from the state.
-void FillSectionEnd(ProgramState& state);
 
 // The answer formats. The code of an answer is its ordinal 1..choiceCount among the
 // item's answer texts, whatever the format.

@@ -5,6 +5,7 @@
 #include "app/clients/frmClientInfo.h"
 #include "app/shell/Module1.h"
 #include "core/clients/ClientInfo.h"
+#include "core/testing/ClientSession.h"
 #include "support/Accessibility.h"
 #include "support/ClientsOnFile.h"
 #include "support/Keyboard.h"
@@ -44,18 +45,22 @@ QString latin(const char* s) {
     return QString::fromLatin1(s);
 }
 
-// One showing of the screen over a client file, with scripted messages.
+// One showing of the screen over a client file, with scripted messages. The client's session
+// lasts as long as the showing.
 struct Showing {
     ClientsOnFile data;
     ScriptedPrompts prompts;
     ModalDriver driver;
+    std::optional<ClientSession> client;
 
     explicit Showing(const std::vector<ClientRecord>& clients = {sampleClient("Ann")})
         : data(clients) {}
 
     // Shows the screen for the current slot (editing) or a new client; `steps` runs on it.
+    // True when the screen went on.
     bool run(bool editing, std::function<void(QWidget*)> steps) {
-        data.state.EditMode = editing;
+        client.emplace(data.state,
+                       editing ? ClientSession::Kind::Edit : ClientSession::Kind::NewClient);
         driver.then([steps](QWidget* w) {
             QTRY_VERIFY(w->isActiveWindow() && focused());
             steps(w);
@@ -63,9 +68,11 @@ struct Showing {
             if (QTest::currentTestFailed() && w->isVisible())
                 static_cast<QDialog*>(w)->done(QDialog::Rejected);
         });
-        frmClientInfo screen(data.state, prompts);
-        const bool proceeded = screen.run();
-        return proceeded;
+        ProgramServices services;
+        services.state = &data.state;
+        services.prompts = &prompts;
+        frmClientInfo screen(services, *client);
+        return screen.run().proceeded();
     }
 };
 
@@ -103,7 +110,6 @@ private slots:
             press(Qt::Key_Return);
         });
         QVERIFY(proceeded);
-        QVERIFY(s.data.state.ProceedFlag);
         QVERIFY(s.prompts.shown.isEmpty());
         QCOMPARE(s.prompts.beeps, 0);
         QCOMPARE(s.data.state.CurrentClient, 2);
@@ -369,7 +375,6 @@ private slots:
             Showing s;
             const std::string before = s.data.file();
             const ClientRecord slot1 = s.data.state.ClientRecords[1];
-            s.data.state.ProceedFlag = true;
             QVERIFY(!s.run(c.editing, [&](QWidget* w) {
                 field(w, InfoField::Name)->setFocus();
                 retype(QStringLiteral("Changed"));
@@ -377,8 +382,6 @@ private slots:
                 QVERIFY(w->isVisible());
                 c.leave(w);
             }));
-            QVERIFY(!s.data.state.ProceedFlag);
-            QVERIFY(!s.data.state.EditMode);
             QCOMPARE(s.data.state.CurrentClient, 1);
             QCOMPARE(s.data.state.ClientCount, 1);
             QCOMPARE(s.data.state.ClientRecords[1], slot1);

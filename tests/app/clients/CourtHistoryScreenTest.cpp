@@ -7,6 +7,7 @@
 #include "app/shell/EntryField.h"
 #include "core/base/Text.h"
 #include "core/clients/CourtHistory.h"
+#include "core/testing/ClientSession.h"
 #include "support/Accessibility.h"
 #include "support/ClientsOnFile.h"
 #include "support/Keyboard.h"
@@ -41,20 +42,24 @@ const QString kAgeError = QStringLiteral(
     "Enter age in years from 5 to 99 or N for Not Available. Press Enter to continue.");
 
 // A new client started in slot 2 (as the client information screen leaves it), or client 1 of
-// the file edited.
+// the file edited; its session lasts until endClient().
 struct Showing {
     ClientsOnFile data{{sampleClient("Ann")}};
     ScriptedPrompts prompts;
     ModalDriver driver;
+    std::optional<ClientSession> client;
+    ScreenOutcome outcome;
 
     explicit Showing(bool editing) {
-        data.state.EditMode = editing;
+        client.emplace(data.state,
+                       editing ? ClientSession::Kind::Edit : ClientSession::Kind::NewClient);
         if (!editing) {
             StartNewClient(data.state, "02/02/2024");
             data.state.current().set(Field::Name, "Newcomer");
         }
     }
 
+    // True when the screen went on.
     bool run(std::function<void(QWidget*)> steps) {
         driver.then([steps](QWidget* w) {
             QTRY_VERIFY(w->isActiveWindow() && focused());
@@ -62,9 +67,14 @@ struct Showing {
             if (QTest::currentTestFailed() && w->isVisible())
                 static_cast<QDialog*>(w)->done(QDialog::Rejected);
         });
-        frmCourtHistory screen(data.state, prompts);
-        return screen.run();
+        ProgramServices services;
+        services.state = &data.state;
+        services.prompts = &prompts;
+        frmCourtHistory screen(services, *client);
+        outcome = screen.run();
+        return outcome.proceeded();
     }
+    void endClient() { client.reset(); }
 };
 
 } // namespace
@@ -206,19 +216,21 @@ private slots:
     }
 
     void cancelAbortEscAndTheCloseButton() {
+        const auto cancel = [](QWidget* w) { choice(w, 1)->click(); };
+        const auto abort = [](QWidget*) {
+            press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+        };
         struct Case {
             const char* name;
             bool editing;
             std::function<void(QWidget*)> leave;
-            bool slotCleared;
+            StepEnd end;
         } cases[] = {
-            {"cancel a new client", false, [](QWidget* w) { choice(w, 1)->click(); }, true},
-            {"close a new client's screen", false, [](QWidget* w) { w->close(); }, true},
-            {"cancel an edit", true, [](QWidget* w) { choice(w, 1)->click(); }, false},
-            {"abort a new client", false,
-             [](QWidget*) { press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier); }, false},
-            {"abort an edit", true,
-             [](QWidget*) { press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier); }, false},
+            {"cancel a new client", false, cancel, StepEnd::Cancel},
+            {"close a new client's screen", false, [](QWidget* w) { w->close(); }, StepEnd::Cancel},
+            {"cancel an edit", true, cancel, StepEnd::Cancel},
+            {"abort a new client", false, abort, StepEnd::Abort},
+            {"abort an edit", true, abort, StepEnd::Abort},
         };
         for (const Case& c : cases) {
             Showing s(c.editing);
@@ -233,18 +245,18 @@ private slots:
                 c.leave(w);
             }),
                      c.name);
-            QVERIFY(!s.data.state.ProceedFlag);
+            QCOMPARE(s.outcome.end, c.end);
+            // Nothing stored: the slot holds what it held, and stays the current one.
+            QCOMPARE(s.data.file(), file);
+            QCOMPARE(s.data.state.CurrentClient, slot);
+            QCOMPARE(s.data.state.ClientRecords[std::size_t(slot)], held);
+            // The flow ends with it: a new client leaves no trace, an edited one is as it was.
+            s.endClient();
             QCOMPARE(s.data.file(), file);
             QCOMPARE(s.data.state.ClientCount, 1);
-            if (c.slotCleared) {
-                QCOMPARE(s.data.state.CurrentClient, 1);
-                QCOMPARE(s.data.state.ClientRecords[2], ClientRecord());
-                QVERIFY(!s.data.state.EditMode);
-            } else {
-                // Nothing stored: the slot holds what it held, and stays the current one.
-                QCOMPARE(s.data.state.CurrentClient, slot);
-                QCOMPARE(s.data.state.ClientRecords[std::size_t(slot)], held);
-            }
+            QCOMPARE(s.data.state.CurrentClient, 1);
+            QCOMPARE(s.data.state.ClientRecords[2], ClientRecord());
+            QCOMPARE(s.data.state.ClientRecords[1], sampleClient("Ann"));
         }
     }
 

@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(p.prompts.shown.size(), 2);
         QCOMPARE(p.prompts.shown[1].title, QStringLiteral("Edit Limit Reached"));
         QCOMPARE(p.dataDir.read(kClientFileName), after);
-        QVERIFY(!p.state.EditMode);
+        QCOMPARE(p.state.CurrentClient, 2); // the edit leaves the client it edited current
     }
 
     void noEditWithoutADataLocation() {
@@ -121,12 +121,14 @@ private slots:
         QVERIFY(p.state.ClientFilePath.empty());
         p.prompts.shown.clear();
         bool opened = false;
-        p.screens.registerScreen(ScreenId::ClientInfo, [&](QWidget*) { opened = true; });
+        p.screens.registerScreen(ScreenId::ClientInfo, [&](QWidget*, ClientSession*) {
+            opened = true;
+            return ScreenOutcome{};
+        });
         p.menu->choiceAction(0);
         QVERIFY(!opened);
         QCOMPARE(p.prompts.shown.size(), 1);
         QVERIFY(p.prompts.shown[0].text.startsWith(QStringLiteral("No data location is open")));
-        QVERIFY(!p.state.EditMode);
         QCOMPARE(p.dataDir.read(kClientFileName), before);
     }
 };

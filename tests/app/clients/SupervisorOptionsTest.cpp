@@ -5,6 +5,7 @@
 #include "app/scoring/frmPrintSelected.h"
 #include "app/scoring/frmViewReport.h"
 #include "app/shell/ClientListFrame.h"
+#include "core/testing/ClientSession.h"
 #include "support/Accessibility.h"
 #include "support/FakeFileSystem.h"
 #include "support/ModalDriver.h"
@@ -66,8 +67,8 @@ ModalDriver::Step secretCode(const QString& entry) {
     };
 }
 
-void openSupervisor(ReportCase& c) {
-    c.screens.open(ScreenId::SupervisorOptions, nullptr);
+ScreenOutcome openSupervisor(ReportCase& c) {
+    return c.screens.open(ScreenId::SupervisorOptions, nullptr);
 }
 
 std::string fileName(const ReportCase& c, int slot) {
@@ -151,17 +152,28 @@ private slots:
     }
 
     void theVerifyTabOpensVerificationForTheCurrentClient() {
-        ReportCase c;
-        c.state.CurrentClient = 4;
-        int verified = 0;
-        c.screens.registerScreen(ScreenId::Verify,
-                                 [&](QWidget*) { verified = c.state.CurrentClient; });
-        ModalDriver driver;
-        driver.then(execute(1));
-        driver.then(secretCode(QStringLiteral("k")));
-        openSupervisor(c);
-        QCOMPARE(verified, 4);
-        QVERIFY(c.prompts.shown.isEmpty());
+        // Client 7 is not on file (there are six): refused, nothing opened.
+        for (const int current : {4, 7}) {
+            ReportCase c;
+            c.state.CurrentClient = current;
+            int verified = 0;
+            c.screens.registerScreen(ScreenId::Verify, [&](QWidget*, ClientSession* client) {
+                verified = client->slot();
+                return ScreenOutcome{StepEnd::Proceed, true};
+            });
+            ModalDriver driver;
+            driver.then(execute(1));
+            driver.then(secretCode(QStringLiteral("k")));
+            const ScreenOutcome outcome = openSupervisor(c);
+            QCOMPARE(outcome.stored, current == 4);
+            if (current == 4) {
+                QCOMPARE(verified, 4);
+                QVERIFY(c.prompts.shown.isEmpty());
+                continue;
+            }
+            QCOMPARE(verified, 0);
+            QCOMPARE(c.prompts.texts(), QStringList{"Select a client in the Client List first."});
+        }
     }
 
     void deletingNamesSkipsANameDeletedBefore() {
@@ -181,7 +193,6 @@ private slots:
         QVERIFY(fileName(c, 1) != before1);
         QVERIFY(fileName(c, 3) != before3);
         QCOMPARE(c.state.ClientRecords[3].get(Field::NameDeleted), std::string("1"));
-        QVERIFY(c.state.RefreshNames);
         QCOMPARE(c.prompts.shown.size(), 2);
         const auto& warning = c.prompts.shown[0];
         QCOMPARE(warning.title, QStringLiteral("WARNING!"));
@@ -194,7 +205,8 @@ private slots:
         QCOMPARE(c.prompts.shown[1].icon, Prompts::Icon::None);
     }
 
-    void aFailedSaveWhileDeletingIsShownAndTheListIsStillRebuilt() {
+    // (The main menu rebuilds its list from the table after every choice: MainMenuTest.)
+    void aFailedSaveWhileDeletingIsShown() {
         FakeFileSystem files;
         ReportCase c(3, files);
         const std::string file = readFile(c.state.ClientFilePath);
@@ -206,7 +218,6 @@ private slots:
         QCOMPARE(c.prompts.shown.size(), 2); // the warning, then the failure; no "complete"
         QVERIFY(c.prompts.shown[1].text.startsWith(QStringLiteral("Error 28:")));
         QCOMPARE(readFile(c.state.ClientFilePath), file);
-        QVERIFY(c.state.RefreshNames);
     }
 
     void aCancelledCodeDoesNothingAndClosesTheScreen_data() {
@@ -232,19 +243,21 @@ private slots:
         QFETCH(bool, wrongFirst);
         ReportCase c(3);
         bool verified = false;
-        c.screens.registerScreen(ScreenId::Verify, [&](QWidget*) { verified = true; });
+        c.screens.registerScreen(ScreenId::Verify, [&](QWidget*, ClientSession*) {
+            verified = true;
+            return ScreenOutcome{};
+        });
         const std::string file = readFile(c.state.ClientFilePath);
         ModalDriver driver;
         driver.then(execute(tab, option));
         if (wrongFirst)
             driver.then(secretCode(QStringLiteral("KK")));
         driver.then(secretCode(kCancel));
-        c.state.ProceedFlag = true;
-        openSupervisor(c);
+        const ScreenOutcome outcome = openSupervisor(c);
 
         QCOMPARE(driver.pending(), 0);
         QCOMPARE(driver.handled(), wrongFirst ? 3 : 2); // no other screen was opened
-        QVERIFY(!c.state.ProceedFlag);
+        QVERIFY(!outcome.proceeded());
         QVERIFY(!verified);
         QVERIFY(c.rawPrinter.jobs.empty());
         QVERIFY(!std::filesystem::exists(c.state.paths.reportFile()));

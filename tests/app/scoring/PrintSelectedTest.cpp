@@ -47,7 +47,7 @@ Run run(ReportCase& c, const QList<int>& rows, int finalChoice) {
         if (w->isVisible())
             w->close();
     });
-    r.proceeded = screen.run();
+    r.proceeded = screen.run().proceeded();
     return r;
 }
 

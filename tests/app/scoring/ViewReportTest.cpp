@@ -60,7 +60,7 @@ private slots:
                 button(w, "cmdCancel")->click();
             });
         });
-        QVERIFY(viewer.run());
+        QVERIFY(viewer.run().proceeded());
 
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         QCOMPARE(title, QStringLiteral("Client Report"));
@@ -180,7 +180,7 @@ private slots:
         frmViewReport viewer(c.services, {});
         ModalDriver driver;
         QTimer::singleShot(5000, &viewer, [&] { viewer.close(); }); // a screen left open
-        QVERIFY(!viewer.run());
+        QVERIFY(!viewer.run().proceeded());
         QCOMPARE(c.prompts.shown.size(), 1);
         QVERIFY(c.prompts.shown[0].text.contains(QStringLiteral("QVOJB.TXT")));
         QVERIFY(viewer.reportBox()->toPlainText().isEmpty());

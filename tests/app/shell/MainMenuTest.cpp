@@ -122,7 +122,6 @@ private slots:
         p.choice(2)->setFocus();
         QTest::keyClick(p.choice(2), Qt::Key_Return);
         QCOMPARE(p.prompts.texts(), QStringList{Screens::notAvailableText()});
-        QVERIFY(!p.state.ProceedFlag);
         QVERIFY(p.state.RefreshNames);
         QVERIFY(!p.choice(0)->isEnabled());
         auto panel = [&](int i) {
@@ -144,10 +143,10 @@ private slots:
         // On a desktop the menu is made active again only some time after a screen has gone,
         // so the menu's activation step runs while another window is still active.
         QWidget elsewhere;
-        p.screens.registerScreen(ScreenId::ClientInfo, [&](QWidget*) {
+        p.screens.registerScreen(ScreenId::ClientInfo, [&](QWidget*, ClientSession*) {
             elsewhere.show();
             QApplication::setActiveWindow(&elsewhere);
-            p.state.ProceedFlag = false; // "Cancel Input"
+            return ScreenOutcome{StepEnd::Cancel}; // "Cancel Input"
         });
         p.list()->setFocus();
         p.list()->setCurrentRow(1);
@@ -336,26 +335,29 @@ private slots:
         QVERIFY(p.start());
         QList<ScreenId> opened;
         bool frameHidden = false, editMode = false, refresh = true, closeOthers = true;
+        int slot = 0;
         auto screen = [&](ScreenId id, bool proceed) {
-            p.screens.registerScreen(id, [&, id, proceed](QWidget*) {
+            p.screens.registerScreen(id, [&, id, proceed](QWidget*, ClientSession* client) {
                 opened << id;
                 frameHidden =
                     !p.menu->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible();
-                editMode = p.state.EditMode;
+                editMode = client && client->editing();
+                slot = client ? client->slot() : 0;
                 refresh = p.state.RefreshNames;
                 closeOthers = p.menu->closeOthers();
-                p.state.ProceedFlag = proceed;
+                return ScreenOutcome{proceed ? StepEnd::Proceed : StepEnd::Cancel};
             });
         };
         screen(ScreenId::ClientInfo, true);
         screen(ScreenId::CourtHistory, true);
         screen(ScreenId::NewEntry, true);
+        p.state.CurrentClient = 2;
         p.choice(0)->setEnabled(true);
         p.choice(0)->click();
         QCOMPARE(opened, (QList<ScreenId>{ScreenId::ClientInfo, ScreenId::CourtHistory,
                                           ScreenId::NewEntry}));
         QVERIFY(frameHidden && editMode && !refresh && !closeOthers);
-        QVERIFY(!p.state.EditMode);
+        QCOMPARE(slot, 2);
         QVERIFY(p.state.RefreshNames);
         QVERIFY(p.menu->closeOthers());
         QVERIFY(p.menu->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible());
@@ -365,6 +367,38 @@ private slots:
         p.choice(0)->setEnabled(true);
         p.choice(0)->click();
         QCOMPARE(opened, QList<ScreenId>{ScreenId::ClientInfo});
+    }
+
+    // The screens change the table (a name deleted, a client added or edited); the menu shows
+    // the table as it is when they return, and leaves its list alone while they are open.
+    void afterEachChoiceTheListShowsTheTableAsItIsNow() {
+        const struct {
+            int choice;
+            ScreenId screen;
+        } cases[] = {{0, ScreenId::ClientInfo},
+                     {1, ScreenId::SelectEntryMethod},
+                     {2, ScreenId::SupervisorOptions}};
+        for (const auto& c : cases) {
+            Program p(clientNames(2));
+            QVERIFY(p.start());
+            const QStringList before = p.lines();
+            QStringList during;
+            p.screens.registerScreen(c.screen, [&](QWidget*, ClientSession*) {
+                StoreClientRecord(p.state, 2, [&] {
+                    ClientRecord r = p.state.ClientRecords[2];
+                    r.set(Field::Name, "Changed");
+                    return r;
+                }());
+                p.menu->RefreshNameDisplay(); // as an activation behind the screen would
+                during = p.lines();
+                return ScreenOutcome{};
+            });
+            p.state.CurrentClient = 1;
+            p.choice(c.choice)->setEnabled(true);
+            p.choice(c.choice)->click();
+            QCOMPARE(during, before);
+            QCOMPARE(p.lines(), (QStringList{line(1, "Client 1"), line(2, "Changed")}));
+        }
     }
 
     void choicesWithoutTheirScreenSayItPlainly() {
@@ -382,7 +416,6 @@ private slots:
             QCOMPARE(m.text, Screens::notAvailableText());
             QCOMPARE(m.icon, Prompts::Icon::Information);
         }
-        QVERIFY(!p.state.ProceedFlag);
         QCOMPARE(p.state.ClientCount, 1);
     }
 

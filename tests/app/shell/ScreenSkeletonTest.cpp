@@ -35,6 +35,7 @@ public:
         connect(&choices(), &MenuChoices::chosen, this, [this](int i) { finish(i == 0); });
         setDefaultChoice(0);
         setCancelChoice(1);
+        setAbortKey();
         body().fitFrame();
     }
 
@@ -55,17 +56,22 @@ private slots:
         struct Case {
             const char* name;
             std::function<void(QWidget*)> leave;
-            bool proceed;
+            StepEnd end;
         } cases[] = {
             {"Enter: the default choice", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); },
-             true},
+             StepEnd::Proceed},
             {"Esc: the cancel choice", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); },
-             false},
-            {"the window closed", [](QWidget* w) { w->close(); }, false},
+             StepEnd::Cancel},
+            {"the window closed", [](QWidget* w) { w->close(); }, StepEnd::Cancel},
+            {"the abort key",
+             [](QWidget* w) {
+                 QTest::keyClick(w->focusWidget(), Qt::Key_F10,
+                                 Qt::ShiftModifier | Qt::AltModifier);
+             },
+             StepEnd::Abort},
         };
         for (const Case& c : cases) {
             ProgramState state;
-            state.ProceedFlag = !c.proceed;
             TwoChoiceScreen screen(state);
             ModalDriver driver;
             driver.then([&](QWidget* w) {
@@ -74,19 +80,20 @@ private slots:
                 QVERIFY(w->findChild<MsgPanel*>(QStringLiteral("MsgPanel")));
                 c.leave(w);
             });
-            QCOMPARE(screen.run(), c.proceed);
-            QVERIFY2(state.ProceedFlag == c.proceed, c.name);
+            const ScreenOutcome outcome = screen.run();
+            QVERIFY2(outcome.end == c.end, c.name);
+            QVERIFY(!outcome.stored);
         }
     }
 
     void returningFromAnOpenedScreenActivatesItAgain() {
         ProgramState state;
         ScriptedPrompts prompts;
-        Screens screens(state, prompts);
+        Screens screens(prompts);
         bool opened = false;
-        screens.registerScreen(ScreenId::About, [&](QWidget* parent) {
+        screens.registerScreen(ScreenId::About, [&](QWidget* parent, ClientSession*) {
             opened = parent != nullptr;
-            state.ProceedFlag = true;
+            return ScreenOutcome{StepEnd::Proceed};
         });
         TwoChoiceScreen screen(state);
         ModalDriver driver;
@@ -94,7 +101,7 @@ private slots:
             QTRY_VERIFY(screen.activations >= 1);
             const int before = screen.activations;
             screen.choices().button(1)->setFocus();
-            screen.openScreen(screens, ScreenId::About);
+            QVERIFY(screen.openScreen(screens, ScreenId::About).proceeded());
             QCOMPARE(screen.activations, before + 1);
             // The choice that had the focus is lit again, and only it.
             QCOMPARE(screen.choices().panel(1)->colour(), kCyan);

@@ -55,7 +55,6 @@ private slots:
         QCOMPARE(p.lines(), (QStringList{line(1, "Client 1"), line(2, "Client 2")}));
         QCOMPARE(p.state.CurrentClient, 1);
         QCOMPARE(p.state.SoundPath, std::string("c:"));
-        QCOMPARE(p.state.SectionEnd, kSectionEnd);
         QVERIFY(p.state.RefreshNames);
         QVERIFY(p.menu->closeOthers());
         QVERIFY(p.menu->isEnabled());

@@ -1,6 +1,7 @@
 // A test interrupted by a crash, met again at the next start of the whole program: resumed at
 // its item and completed, discarded, left for later, or stored when it had ended.
 #include "app/testing/frmPresentQA.h"
+#include "core/testing/ClientSession.h"
 #include "core/testing/InterruptedTest.h"
 #include "support/ModalDriver.h"
 #include "support/PresentationFixture.h"
@@ -58,9 +59,10 @@ private slots:
             Program first;
             preparePresentationFolder(first.programDir.path());
             QVERIFY(first.start());
+            ClientSession client(first.state, ClientSession::Kind::NewClient);
             StartNewClient(first.state, "12/12/2026");
             first.state.current().set(Field::Name, "Ana Test");
-            first.state.Language = "English";
+            client.setLanguage("English");
             ModalDriver driver;
             driver.then([&](QWidget*) {
                 QTRY_COMPARE(QApplication::focusWidget()->objectName(),
@@ -72,7 +74,7 @@ private slots:
                 leftBehind = readFile(recoveryFile(first));
                 press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
             });
-            first.screens.open(ScreenId::PresentQA, first.menu.get());
+            first.screens.open(ScreenId::PresentQA, first.menu.get(), &client);
             QCOMPARE(driver.pending(), 0);
         }
 

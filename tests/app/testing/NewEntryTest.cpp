@@ -216,19 +216,19 @@ private slots:
                 c.leave(w);
             });
             QCOMPARE(k.driver.pending(), 0);
+            k.endClient();
+            QCOMPARE(k.outcome.proceeded(), c.saved);
+            QCOMPARE(k.outcome.stored, c.saved);
             if (c.saved) {
                 ClientRecord expected = entered;
                 expected.set(Field::Answers, keyed);
                 QCOMPARE(k.data.state.ClientCount, 3);
                 QCOMPARE(k.data.onFile(3), expected);
-                QVERIFY(k.data.state.RefreshNames);
-                QVERIFY(k.data.state.ProceedFlag);
             } else {
                 QCOMPARE(k.data.file(), before);
                 QCOMPARE(k.data.state.ClientCount, 2);
                 QCOMPARE(k.data.state.CurrentClient, 1);
                 QCOMPARE(k.data.state.ClientRecords[3], ClientRecord()); // no trace
-                QVERIFY(!k.data.state.ProceedFlag);
             }
         }
     }
@@ -287,7 +287,8 @@ private slots:
         // The small bank of the tests: six items, one of each answer format.
         BuildQuestionBank({QVOJ_FIXTURE_DIR "/questions/English.tsv"}, k.data.state.QuestionDbPath);
         const std::string before = k.data.file();
-        frmNewEntry::open(k.services, nullptr);
+        k.outcome = frmNewEntry::open(k.services, *k.client, nullptr);
+        k.endClient();
         QCOMPARE(k.driver.handled(), 0); // no screen
         QCOMPARE(k.prompts.shown.size(), 1);
         QVERIFY(
@@ -296,7 +297,7 @@ private slots:
         QCOMPARE(k.data.file(), before);
         QCOMPARE(k.data.state.CurrentClient, 1);
         QCOMPARE(k.data.state.ClientRecords[3], ClientRecord());
-        QVERIFY(!k.data.state.ProceedFlag);
+        QVERIFY(!k.outcome.proceeded());
     }
 };
 

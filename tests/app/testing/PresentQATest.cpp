@@ -60,8 +60,7 @@ private slots:
         });
 
         QVERIFY(proceeded);
-        QVERIFY(s.state.ProceedFlag);
-        QVERIFY(s.state.RefreshNames);
+        QVERIFY(s.outcome.stored);
         QCOMPARE(s.state.ClientCount, 1);
         const std::string file = s.clientFile();
         QCOMPARE(file.size(), kRecordLength);
@@ -204,7 +203,8 @@ private slots:
             press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
         });
         QVERIFY(!proceeded);
-        QVERIFY(!s.state.ProceedFlag);
+        QCOMPARE(s.outcome.end, StepEnd::Abort);
+        QVERIFY(!s.outcome.stored);
         QCOMPARE(s.state.ClientCount, 0);
         QCOMPARE(s.state.CurrentClient, 1);
         QCOMPARE(s.state.ClientRecords[1], ClientRecord());
@@ -259,11 +259,17 @@ private slots:
     }
 
     void aBankThatCannotPresentTheTestStoresNothing() {
-        PresentationSession s("French");
+        PresentationSession s;
         ModalDriver driver; // no screen may open
-        QVERIFY(!PresentTest(s.state, s.prompts, s.sound, nullptr));
+        {
+            ClientSession client(s.state, ClientSession::Kind::NewClient);
+            StartNewClient(s.state, "12/12/2026");
+            client.setLanguage("French");
+            const ScreenOutcome outcome = PresentTest(s.services(), client, nullptr);
+            QCOMPARE(outcome.end, StepEnd::Cancel);
+            QVERIFY(!outcome.stored);
+        }
         QCOMPARE(driver.handled(), 0);
-        QVERIFY(!s.state.ProceedFlag);
         QCOMPARE(s.prompts.shown.size(), 1);
         QCOMPARE(s.prompts.shown[0].icon, Prompts::Icon::Critical);
         QVERIFY(s.prompts.shown[0].text.contains(QStringLiteral("has no table \"French\"")));
@@ -299,7 +305,7 @@ private slots:
             for (auto b : c.answers)
                 s.prompts.answer({b});
             InterruptedTest test;
-            test.record = s.state.current();
+            test.record.set(Field::Name, "Ana Test");
             test.language = "English";
             test.item = kItems;
             test.itemAnswer = chosenAnswers(kItems - 1);

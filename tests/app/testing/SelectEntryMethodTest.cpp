@@ -6,6 +6,7 @@
 #include "app/shell/Module1.h"
 #include "app/testing/frmSelectEntryMethod.h"
 #include "core/clients/ClientFile.h"
+#include "core/testing/ClientSession.h"
 #include "core/testing/QuestionBankBuilder.h"
 #include "support/Accessibility.h"
 #include "support/Keyboard.h"
@@ -52,27 +53,28 @@ struct NewClient {
         services.prompts = &p.prompts;
         services.screens = &p.screens;
         ProgramState& s = p.state;
-        script(ScreenId::ClientInfo, "ClientInfo", [&s] {
-            StartNewClient(s, "03/04/2024");
+        script(ScreenId::ClientInfo, "ClientInfo", [&s](ClientSession& client) {
+            QCOMPARE(StartNewClient(s, "03/04/2024"), client.slot());
             s.current().set(Field::Name, "Newcomer");
         });
         script(ScreenId::CourtHistory, "CourtHistory", {});
-        script(ScreenId::PresentQA, "PresentQA", [this, &s] {
-            presentedIn = s.Language;
-            s.current().set(Field::Answers, std::string(kItemCount, '1'));
-            CommitNewClient(s);
+        script(ScreenId::PresentQA, "PresentQA", [this](ClientSession& client) {
+            presentedIn = client.language();
+            client.storeAnswers(client.answerTarget(), std::string(kItemCount, '1'));
         });
-        script(ScreenId::NewEntry, "NewEntry", [&s] { CommitNewClient(s); });
+        script(ScreenId::NewEntry, "NewEntry", [](ClientSession& client) {
+            client.storeAnswers(client.answerTarget(), std::string(kItemCount, '2'));
+        });
         QVERIFY(p.start());
     }
 
-    void script(ScreenId id, const QString& name, std::function<void()> onProceed) {
-        p.screens.registerScreen(id, [this, name, onProceed](QWidget*) {
+    void script(ScreenId id, const QString& name, std::function<void(ClientSession&)> onProceed) {
+        p.screens.registerScreen(id, [this, name, onProceed](QWidget*, ClientSession* client) {
             opened << name;
             const bool proceed = proceeds.value(name);
             if (proceed && onProceed)
-                onProceed();
-            p.state.ProceedFlag = proceed;
+                onProceed(*client);
+            return ScreenOutcome{proceed ? StepEnd::Proceed : StepEnd::Cancel};
         });
     }
 
@@ -325,7 +327,10 @@ private slots:
             QVERIFY(p.start());
             p.prompts.shown.clear();
             bool opened = false;
-            p.screens.registerScreen(ScreenId::SelectEntryMethod, [&](QWidget*) { opened = true; });
+            p.screens.registerScreen(ScreenId::SelectEntryMethod, [&](QWidget*, ClientSession*) {
+                opened = true;
+                return ScreenOutcome{};
+            });
             p.menu->choiceAction(1); // the menu offers no such choice; asked for all the same
             QVERIFY(!opened);
             QCOMPARE(p.prompts.texts(), QStringList{c.message});

@@ -1,6 +1,6 @@
 // Data verification, path by path: a second keying without a difference, one slip caught and
-// corrected, Backspace and the digits each item takes, Cancel, a final write that fails, and
-// no verification without a client on file.
+// corrected, Backspace and the digits each item takes, Cancel, and a final write that fails.
+// (No verification without a client on file: SupervisorOptionsTest.)
 #include "app/testing/frmVerify.h"
 #include "support/Accessibility.h"
 #include "support/KeyingFixture.h"
@@ -133,7 +133,8 @@ private slots:
         QVERIFY(k.prompts.shown.isEmpty());
         QCOMPARE(k.data.file(), before);
         QCOMPARE(k.data.state.ClientRecords[2], k.data.onFile(2));
-        QVERIFY(!k.data.state.ProceedFlag);
+        QVERIFY(!k.outcome.proceeded());
+        QVERIFY(!k.outcome.stored);
     }
 
     void aFailedFinalWriteIsOfferedAgain() {
@@ -164,14 +165,6 @@ private slots:
                 QCOMPARE(k.data.state.ClientRecords[2], k.data.onFile(2));
             }
         }
-    }
-
-    void noVerificationWithoutAClientOnFile() {
-        KeyingFixture k(false);
-        k.data.state.CurrentClient = 3;
-        frmVerify::open(k.services, nullptr);
-        QCOMPARE(k.driver.handled(), 0);
-        QCOMPARE(k.prompts.texts(), QStringList{"Select a client in the Client List first."});
     }
 };
 

@@ -30,7 +30,7 @@ void startNewClient(ProgramState& state, const std::string& name) {
 TEST(SaveAnswers, ANewClientIsCommittedWithItsAnswers) {
     ClientsOnFile f({sampleClient("Ann")});
     startNewClient(f.state, "Bob");
-    const AnswerTarget target(f.state, true);
+    const AnswerTarget target(f.state, f.state.CurrentClient, true);
     SaveAnswers(f.state, target, kKeyed);
     EXPECT_EQ(f.state.ClientCount, 2);
     EXPECT_EQ(f.state.CurrentClient, 2);
@@ -43,7 +43,7 @@ TEST(SaveAnswers, ANewClientIsCommittedWithItsAnswers) {
 TEST(SaveAnswers, AClientOnFileIsRewrittenInPlace) {
     ClientsOnFile f({sampleClient("Ann"), sampleClient("Bob"), sampleClient("Cy")});
     f.state.CurrentClient = 2;
-    const AnswerTarget target(f.state, false);
+    const AnswerTarget target(f.state, f.state.CurrentClient, false);
     const std::string before = f.file();
     SaveAnswers(f.state, target, kKeyed);
     EXPECT_EQ(f.state.ClientCount, 3);
@@ -58,7 +58,7 @@ TEST(SaveAnswers, AFailedWriteLeavesMemoryAndFileAsTheyWere) {
         ClientsOnFile f({sampleClient("Ann")});
         if (newClient)
             startNewClient(f.state, "Bob");
-        const AnswerTarget target(f.state, newClient);
+        const AnswerTarget target(f.state, f.state.CurrentClient, newClient);
         const ClientTable table = f.state.ClientRecords;
         const std::string before = f.file();
         f.fs.fail(FakeFileSystem::Op::Write, ENOSPC, 1);
@@ -76,7 +76,7 @@ TEST(SaveAnswers, AFailedWriteLeavesMemoryAndFileAsTheyWere) {
 TEST(SaveAnswers, ASaveTheDiskDidNotConfirmIsStoredAllTheSame) {
     ClientsOnFile f;
     startNewClient(f.state, "Ann");
-    const AnswerTarget target(f.state, true);
+    const AnswerTarget target(f.state, f.state.CurrentClient, true);
     f.fs.fail(FakeFileSystem::Op::SyncFolder, EIO, 1);
     EXPECT_THROW(SaveAnswers(f.state, target, kKeyed), FileNotDurable);
     EXPECT_EQ(f.state.ClientCount, 1);
@@ -88,7 +88,7 @@ TEST(SaveAnswers, AfterAnotherDiskWasOpenedTheAnswersGoToTheirClientOrNowhere) {
     {
         ClientsOnFile f({sampleClient("Ann"), sampleClient("Bob")});
         f.state.CurrentClient = 2;
-        const AnswerTarget target(f.state, false);
+        const AnswerTarget target(f.state, f.state.CurrentClient, false);
         f.dir.write(kClientFileName, fileHolding({sampleClient("Ann"), sampleClient("Zed")}));
         LoadClientFile(f.state);
         const std::string before = f.file();
@@ -114,7 +114,7 @@ TEST(SaveAnswers, AfterAnotherDiskWasOpenedTheAnswersGoToTheirClientOrNowhere) {
     {
         ClientsOnFile f({sampleClient("Ann")});
         startNewClient(f.state, "New");
-        const AnswerTarget target(f.state, true);
+        const AnswerTarget target(f.state, f.state.CurrentClient, true);
         f.dir.write(kClientFileName, fileHolding({sampleClient("Ann"), sampleClient("Bob")}));
         LoadClientFile(f.state);
         SaveAnswers(f.state, target, kKeyed);

@@ -343,29 +343,6 @@ TEST(ClientFile, FailedWriteLeavesMemoryAndFileAsTheyWere) {
     EXPECT_EQ(f.file(), before + std::string(entered.bytes()));
 }
 
-TEST(ClientFile, AbandonedNewClientLeavesTheFileAndFreesTheSlot) {
-    ClientFileFixture f;
-    f.load(fileOf(2));
-    const std::string before = f.file();
-
-    EXPECT_EQ(StartNewClient(f.state, "03/04/2026"), 3);
-    f.state.current().set(Field::Name, "Given Up");
-    f.state.current().set(Field::Probation, "4");
-    AbandonNewClient(f.state);
-    EXPECT_EQ(f.file(), before);
-    EXPECT_EQ(f.state.ClientCount, 2);
-    EXPECT_EQ(f.state.CurrentClient, 1);
-    EXPECT_EQ(f.state.ClientRecords[3], ClientRecord());
-
-    EXPECT_EQ(StartNewClient(f.state, "03/05/2026"), 3);
-    const ClientRecord& r = f.state.current();
-    EXPECT_EQ(r.get(Field::Answers), std::string(kItemCount, '0'));
-    EXPECT_EQ(r.get(Field::TestDate), "03/05/2026");
-    EXPECT_EQ(r.get(Field::EditCount), "0");
-    EXPECT_EQ(r.get(Field::NameDeleted), "0");
-    EXPECT_EQ(r.get(Field::Probation), "  "); // nothing of the abandoned client
-}
-
 TEST(ClientFile, NoNewClientOnceTheFileHolds51) {
     ClientFileFixture f;
     f.load(fileOf(51));

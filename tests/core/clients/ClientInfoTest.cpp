@@ -137,8 +137,7 @@ TEST(ClientInfoSession, EachStateGivesItsMessagesAndLock) {
         r.set(Field::EditCount, c.editCount);
         r.set(Field::NameDeleted, c.nameDeleted);
         ClientsOnFile data({r});
-        data.state.EditMode = c.editing;
-        const ClientInfoSession s(data.state);
+        const ClientInfoSession s(data.state, c.editing ? 1 : 2, c.editing);
         SCOPED_TRACE(std::string(c.editCount) + "/" + c.nameDeleted);
         EXPECT_EQ(s.locked(), c.locked);
         EXPECT_EQ(s.loadMessage(), c.loadMessage);
@@ -161,9 +160,7 @@ TEST(ClientInfoSession, ShowsTheStoredValuesTrimmedWithDatesInTheFieldsForm) {
         r.set(Field::DOB, c.storedDob);
         r.set(Field::Gender, "7"); // no such entry: no entry chosen
         ClientsOnFile data({r});
-        data.state.EditMode = true;
-        data.state.CurrentClient = 1;
-        const ClientInfoSession s(data.state);
+        const ClientInfoSession s(data.state, 1, true);
         EXPECT_EQ(s.loaded()[static_cast<int>(InfoField::DOB)], c.shownDob) << c.storedDob;
         EXPECT_EQ(s.loaded()[static_cast<int>(InfoField::Name)], "Ann");
         EXPECT_EQ(s.loaded()[static_cast<int>(InfoField::Gender)], "");
@@ -181,10 +178,8 @@ TEST(ClientInfoSession, CountsEachChangeOnceAcrossVisitsAndLocksAtTheThird) {
 
     // First visit of client 2: a field left unchanged, a change, the same value left again,
     // another change of the same field.
-    data.state.EditMode = true;
-    data.state.CurrentClient = 2;
     {
-        ClientInfoSession s(data.state);
+        ClientInfoSession s(data.state, 2, true);
         InfoValues v = s.loaded();
         EXPECT_EQ(s.countEdit(InfoField::Age, "15"), Count::Unchanged);
         EXPECT_EQ(s.countEdit(InfoField::Name, "Robert"), Count::Counted);
@@ -199,7 +194,7 @@ TEST(ClientInfoSession, CountsEachChangeOnceAcrossVisitsAndLocksAtTheThird) {
 
     // Second visit: the third change uses up the allowance, and is saved.
     {
-        ClientInfoSession s(data.state);
+        ClientInfoSession s(data.state, 2, true);
         EXPECT_FALSE(s.locked());
         EXPECT_EQ(s.countEdit(InfoField::DOB, "N_/__/____"), Count::LimitReached);
         EXPECT_TRUE(s.locked());
@@ -214,7 +209,7 @@ TEST(ClientInfoSession, CountsEachChangeOnceAcrossVisitsAndLocksAtTheThird) {
     // Third visit: locked from the start; accepting writes nothing.
     const int writes = data.fs.calls(FakeFileSystem::Op::Write);
     {
-        ClientInfoSession s(data.state);
+        ClientInfoSession s(data.state, 2, true);
         EXPECT_TRUE(s.locked());
         InfoValues v = s.loaded();
         EXPECT_EQ(s.accept(v, "02/02/2024"), std::nullopt);
@@ -225,8 +220,7 @@ TEST(ClientInfoSession, CountsEachChangeOnceAcrossVisitsAndLocksAtTheThird) {
 
 TEST(ClientInfoSession, NewEntryCountsNothing) {
     ClientsOnFile data({sampleClient("Ann")});
-    data.state.EditMode = false;
-    ClientInfoSession s(data.state);
+    ClientInfoSession s(data.state, 2, false);
     EXPECT_EQ(s.countEdit(InfoField::Name, "Zed"), ClientInfoSession::Count::Unchanged);
     EXPECT_EQ(s.editCount(), 0);
 }
@@ -264,8 +258,7 @@ TEST(ClientInfoSession, InformationOkReportsTheFirstFieldItsEnterWouldRefuse) {
     };
     for (const auto& c : cases) {
         ClientsOnFile data({sampleClient("Ann")});
-        data.state.EditMode = false;
-        ClientInfoSession s(data.state);
+        ClientInfoSession s(data.state, 2, false);
         InfoValues v = goodValues();
         for (const auto& [f, text] : c.typed)
             v[at(f)] = text;
@@ -278,8 +271,7 @@ TEST(ClientInfoSession, InformationOkReportsTheFirstFieldItsEnterWouldRefuse) {
 TEST(ClientInfoSession, ANewClientIsCreatedInMemoryOnly) {
     ClientsOnFile data({sampleClient("Ann")});
     const std::string before = data.file();
-    data.state.EditMode = false;
-    ClientInfoSession s(data.state);
+    ClientInfoSession s(data.state, 2, false);
     InfoValues v = goodValues();
     v[static_cast<std::size_t>(InfoField::Age)] = "n";
     v[static_cast<std::size_t>(InfoField::DOB)] = "n_/__/____";
@@ -313,8 +305,7 @@ TEST(ClientInfoSession, EditingWithoutAChangeWritesNothing) {
         ClientRecord r = sampleClient("Ann");
         r.set(Field::DOB, dob);
         ClientsOnFile data({r});
-        data.state.EditMode = true;
-        ClientInfoSession s(data.state);
+        ClientInfoSession s(data.state, 1, true);
         InfoValues v = s.loaded();
         EXPECT_EQ(s.accept(v, "02/02/2024"), std::nullopt);
         EXPECT_EQ(data.fs.calls(FakeFileSystem::Op::Write), 0) << dob;
@@ -324,8 +315,7 @@ TEST(ClientInfoSession, EditingWithoutAChangeWritesNothing) {
 TEST(ClientInfoSession, AFailedWriteLeavesMemoryAndFileAsTheyWere) {
     ClientsOnFile data({sampleClient("Ann")});
     const std::string before = data.file();
-    data.state.EditMode = true;
-    ClientInfoSession s(data.state);
+    ClientInfoSession s(data.state, 1, true);
     const ClientRecord inMemory = data.state.current();
     ASSERT_EQ(s.countEdit(InfoField::Name, "Anna"), ClientInfoSession::Count::Counted);
     InfoValues v = s.loaded();

@@ -66,12 +66,11 @@ TEST(AcceptCourtHistory, ReportsConfinementFirstThenTheAgeThenTheOtherItems) {
     };
     for (const auto& c : cases) {
         ClientsOnFile data({sampleClient("Ann")});
-        data.state.EditMode = true;
         CourtValues v;
         v.fill("7");
         for (int item : c.refused)
             v[static_cast<std::size_t>(item - 1)] = "";
-        EXPECT_EQ(AcceptCourtHistory(data.state, v), c.first) << c.refused.size();
+        EXPECT_EQ(AcceptCourtHistory(data.state, 1, true, v), c.first) << c.refused.size();
     }
 }
 
@@ -93,16 +92,15 @@ TEST(AcceptCourtHistory, EditingRewritesExactlyTheCurrentRecord) {
     stored.set(Field::Probation, " 4"); // shown trimmed, and held trimmed from then on
     ClientsOnFile data({sampleClient("Ann"), stored, sampleClient("Cy")});
     const std::string before = data.file();
-    data.state.EditMode = true;
     data.state.CurrentClient = 2;
 
-    CourtValues v = GetCourtData(data.state);
+    CourtValues v = GetCourtData(data.state, 2);
     EXPECT_EQ(v[1], "4");
     EXPECT_EQ(data.state.current().get(Field::Probation), "4 ");
     EXPECT_EQ(data.file(), before); // loading writes nothing
 
     v = {"12", "n", "0", "05", "99", "3", "N", "1", "2", " 4"};
-    ASSERT_EQ(AcceptCourtHistory(data.state, v), std::nullopt);
+    ASSERT_EQ(AcceptCourtHistory(data.state, 2, true, v), std::nullopt);
     const char* counts[] = {"12", "N", "0", "05", "99", "3", "N", "1", "2", "4"};
     ClientRecord expected = stored;
     for (std::size_t i = 0; i < kCourtFields.size(); ++i)
@@ -115,11 +113,10 @@ TEST(AcceptCourtHistory, EditingRewritesExactlyTheCurrentRecord) {
 TEST(AcceptCourtHistory, ANewClientsCountsStayInMemory) {
     ClientsOnFile data({sampleClient("Ann")});
     const std::string before = data.file();
-    data.state.EditMode = false;
     data.state.CurrentClient = 2; // started by the client information screen
     CourtValues v;
     v.fill("7");
-    ASSERT_EQ(AcceptCourtHistory(data.state, v), std::nullopt);
+    ASSERT_EQ(AcceptCourtHistory(data.state, 2, false, v), std::nullopt);
     EXPECT_EQ(data.state.current().get(Field::Assaults), "7 ");
     EXPECT_EQ(data.file(), before);
     EXPECT_EQ(data.fs.calls(FakeFileSystem::Op::Write), 0);
@@ -128,34 +125,13 @@ TEST(AcceptCourtHistory, ANewClientsCountsStayInMemory) {
 TEST(AcceptCourtHistory, AFailedWriteLeavesMemoryAndFileAsTheyWere) {
     ClientsOnFile data({sampleClient("Ann")});
     const std::string before = data.file();
-    data.state.EditMode = true;
     const ClientRecord inMemory = data.state.current();
     CourtValues v;
     v.fill("9");
     data.fs.fail(FakeFileSystem::Op::Write, EIO);
-    EXPECT_THROW(AcceptCourtHistory(data.state, v), FileError);
+    EXPECT_THROW(AcceptCourtHistory(data.state, 1, true, v), FileError);
     EXPECT_EQ(data.state.current(), inMemory);
     EXPECT_EQ(data.file(), before);
-}
-
-TEST(CancelCourtHistory, GivesUpANewClientAndLeavesAnEditedOneAlone) {
-    for (const bool editing : {false, true}) {
-        ClientsOnFile data({sampleClient("Ann")});
-        const std::string before = data.file();
-        data.state.EditMode = editing;
-        if (!editing) {
-            data.state.CurrentClient = 2;
-            data.state.current() = sampleClient("New");
-        }
-        const ClientRecord slot1 = data.state.ClientRecords[1];
-        CancelCourtHistory(data.state);
-        EXPECT_FALSE(data.state.EditMode);
-        EXPECT_EQ(data.state.CurrentClient, 1);
-        EXPECT_EQ(data.state.ClientCount, 1);
-        EXPECT_EQ(data.state.ClientRecords[1], slot1);
-        EXPECT_EQ(data.state.ClientRecords[2], ClientRecord()) << editing; // blank, or never used
-        EXPECT_EQ(data.file(), before);
-    }
 }
 
 } // namespace

@@ -88,7 +88,6 @@ TEST(StartUp, ShowsTheSplashWhileTheLocationOpensAndFillsWhatTheMenuShows) {
         EXPECT_FALSE(r.numLock);
         EXPECT_FALSE(f.state.PrintDOS);
         EXPECT_TRUE(f.state.RefreshNames);
-        EXPECT_EQ(f.state.SectionEnd, (std::array<int, 5>{0, 97, 130, 140, 149}));
     }
 }
 

@@ -141,9 +141,7 @@ const WritePath kPaths[] = {
     // when the write fails.
     {"client information edit", [](World& w) { return w.state.ClientFilePath; },
      [](World& w) {
-         w.state.EditMode = true;
-         w.state.CurrentClient = 2;
-         ClientInfoSession session(w.state);
+         ClientInfoSession session(w.state, 2, true);
          InfoValues values = session.loaded();
          session.countEdit(InfoField::Name, "Renamed Client");
          values[static_cast<std::size_t>(InfoField::Name)] = "Renamed Client";
@@ -157,11 +155,9 @@ const WritePath kPaths[] = {
      true},
     {"court history edit", [](World& w) { return w.state.ClientFilePath; },
      [](World& w) {
-         w.state.EditMode = true;
-         w.state.CurrentClient = 2;
-         CourtValues values = GetCourtData(w.state);
+         CourtValues values = GetCourtData(w.state, 2);
          values = {"12", "N", "0", "05", "99", "3", "N", "1", "2", "4"};
-         if (AcceptCourtHistory(w.state, values))
+         if (AcceptCourtHistory(w.state, 2, true, values))
              throw std::logic_error("the court history was refused");
      },
      [](World& w) {
@@ -169,10 +165,7 @@ const WritePath kPaths[] = {
      },
      true},
     {"keyed answers", [](World& w) { return w.state.ClientFilePath; },
-     [](World& w) {
-         w.state.CurrentClient = 2;
-         SaveAnswers(w.state, AnswerTarget(w.state, false), std::string(149, '2'));
-     },
+     [](World& w) { SaveAnswers(w.state, AnswerTarget(w.state, 2, false), std::string(149, '2')); },
      [](World& w) {
          return w.state.ClientRecords[2].get(Field::Answers) == std::string(149, '2') &&
                 w.fileHoldsTable();

@@ -1,5 +1,5 @@
-// The screens a new client goes through, for each entry method, as each step is completed or
-// cancelled.
+// The screens a new client goes through, for each entry method, and an edited client, as each
+// step is completed, cancelled or aborted.
 #include "core/testing/EntrySequence.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +8,17 @@ namespace qvoj {
 namespace {
 
 using S = EntryStep;
+constexpr StepEnd P = StepEnd::Proceed, C = StepEnd::Cancel, A = StepEnd::Abort;
 
 // Runs the sequence with the steps' outcomes in turn and returns the steps it went through.
-std::vector<EntryStep> run(EntryMethod method, std::vector<std::string> languages,
-                           std::vector<bool> outcomes) {
-    NewClientSequence sequence(method, std::move(languages));
+template <class Sequence>
+std::vector<EntryStep> run(Sequence sequence, const std::vector<StepEnd>& outcomes) {
     std::vector<EntryStep> steps;
-    for (bool completed : outcomes) {
+    for (StepEnd end : outcomes) {
         if (sequence.step() == S::End)
             break;
         steps.push_back(sequence.step());
-        sequence.stepEnded(completed);
+        sequence.stepEnded(end);
     }
     steps.push_back(sequence.step());
     return steps;
@@ -30,63 +30,89 @@ TEST(NewClientSequence, StepsOfEachMethod) {
         const char* what;
         EntryMethod method;
         std::vector<std::string> languages;
-        std::vector<bool> outcomes;
+        std::vector<StepEnd> outcomes;
         std::vector<EntryStep> steps;
     } cases[] = {
         {"answer sheet",
          EntryMethod::AnswerSheet,
          both,
-         {true, true, true},
+         {P, P, P},
          {S::ClientInformation, S::CourtHistory, S::AnswerSheet, S::End}},
         {"answer sheet cancelled",
          EntryMethod::AnswerSheet,
          both,
-         {true, true, false},
+         {P, P, C},
          {S::ClientInformation, S::CourtHistory, S::AnswerSheet, S::End}},
         {"client information cancelled",
          EntryMethod::AnswerSheet,
          both,
-         {false},
+         {C},
          {S::ClientInformation, S::End}},
         {"court history cancelled",
          EntryMethod::AdministerTest,
          both,
-         {true, false},
+         {P, C},
+         {S::ClientInformation, S::CourtHistory, S::End}},
+        {"court history left with the abort key",
+         EntryMethod::AnswerSheet,
+         both,
+         {P, A},
          {S::ClientInformation, S::CourtHistory, S::End}},
         {"on screen, two languages",
          EntryMethod::AdministerTest,
          both,
-         {true, true, true, true, true, true},
+         {P, P, P, P, P, P},
          {S::ClientInformation, S::CourtHistory, S::LanguageChoice, S::PresentationNote,
           S::Presentation, S::SecretCode, S::End}},
         {"on screen, one language: no choice",
          EntryMethod::AdministerTest,
          {"Spanish"},
-         {true, true, true, true, true},
+         {P, P, P, P, P},
          {S::ClientInformation, S::CourtHistory, S::PresentationNote, S::Presentation,
           S::SecretCode, S::End}},
         {"language choice cancelled",
          EntryMethod::AdministerTest,
          both,
-         {true, true, false},
+         {P, P, C},
          {S::ClientInformation, S::CourtHistory, S::LanguageChoice, S::End}},
         {"test aborted: no Secret Code",
          EntryMethod::AdministerTest,
          both,
-         {true, true, true, true, false},
+         {P, P, P, P, A},
          {S::ClientInformation, S::CourtHistory, S::LanguageChoice, S::PresentationNote,
           S::Presentation, S::End}},
         {"the Secret Code until it is right",
          EntryMethod::AdministerTest,
          {"English"},
-         {true, true, true, true, false, false, true},
+         {P, P, P, P, C, C, P},
          {S::ClientInformation, S::CourtHistory, S::PresentationNote, S::Presentation,
           S::SecretCode, S::SecretCode, S::SecretCode, S::End}},
+        {"no Secret Code can be verified: the end, not a loop",
+         EntryMethod::AdministerTest,
+         {"English"},
+         {P, P, P, P, C, A, P},
+         {S::ClientInformation, S::CourtHistory, S::PresentationNote, S::Presentation,
+          S::SecretCode, S::SecretCode, S::End}},
         {"scanner", EntryMethod::ScanAnswerSheet, both, {}, {S::End}},
         {"cancel", EntryMethod::Cancel, both, {}, {S::End}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(run(c.method, c.languages, c.outcomes), c.steps) << c.what;
+        EXPECT_EQ(run(NewClientSequence(c.method, c.languages), c.outcomes), c.steps) << c.what;
+}
+
+TEST(EditClientSequence, ItsThreeScreensWhileEachIsAccepted) {
+    const struct {
+        std::vector<StepEnd> outcomes;
+        std::vector<EntryStep> steps;
+    } cases[] = {
+        {{P, P, P}, {S::ClientInformation, S::CourtHistory, S::AnswerSheet, S::End}},
+        {{P, P, C}, {S::ClientInformation, S::CourtHistory, S::AnswerSheet, S::End}},
+        {{C}, {S::ClientInformation, S::End}},
+        {{P, C}, {S::ClientInformation, S::CourtHistory, S::End}},
+        {{P, A}, {S::ClientInformation, S::CourtHistory, S::End}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(EditClientSequence(), c.outcomes), c.steps) << c.outcomes.size();
 }
 
 TEST(NewClientSequence, OneLanguageIsPresentedWithoutAChoice) {

@@ -153,11 +153,9 @@ TEST(InterruptedTest, TheClientComesBackAsTheClientBeingEntered) {
     ProgramState state;
     state.ClientCount = 3;
     state.CurrentClient = 1;
-    state.EditMode = true;
     RestoreInterruptedClient(state, sampleTest());
     EXPECT_EQ(state.CurrentClient, 4);
     EXPECT_EQ(state.ClientRecords[4], sampleTest().record);
-    EXPECT_FALSE(state.EditMode);
     EXPECT_EQ(state.ClientCount, 3) << "counted only once its answers are stored";
 
     state.ClientCount = kMaxClients;

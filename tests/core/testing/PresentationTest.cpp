@@ -1,12 +1,8 @@
 #include "core/testing/Presentation.h"
 
-#include "core/clients/ClientFile.h"
-#include "core/shell/ProgramState.h"
 #include "core/testing/QuestionBank.h"
 #include "core/testing/QuestionBankBuilder.h"
-#include "support/FakeFileSystem.h"
 #include "support/TempDir.h"
-#include "support/TestFiles.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -219,36 +215,6 @@ TEST(PresentedItems, ATableThatWouldStoreAnswersWronglyIsRefusedWithItsFault) {
             EXPECT_NE(std::string(e.what()).find("\"English\""), std::string::npos) << c.name;
         }
     }
-}
-
-// ---- Storing the answers ----
-
-TEST(StorePresentedAnswers, CommitsTheClientWithItsAnswers) {
-    test::TempDir data;
-    test::FakeFileSystem files;
-    ProgramState state(ProgramPaths(data.path()), files);
-    state.ClientFilePath = data.file(kClientFileName);
-    CreateClientFile(files, state.ClientFilePath);
-    LoadClientFile(state);
-    StartNewClient(state, "12/12/2026");
-    state.current().set(Field::Name, "Ana");
-    ItemAnswerArray answers{};
-    for (int i = 1; i <= kItems; ++i)
-        answers[std::size_t(i)] = 1 + i % 2;
-
-    // A full disk: nothing counted, the answers kept in the slot for another try.
-    files.fail(test::FakeFileSystem::Op::Write, ENOSPC, 1);
-    EXPECT_THROW(StorePresentedAnswers(state, answers), FileError);
-    EXPECT_EQ(state.ClientCount, 0);
-    EXPECT_EQ(state.current().get(Field::Answers), AnswersFromItemAnswer(answers));
-
-    state.RefreshNames = false;
-    StorePresentedAnswers(state, answers);
-    EXPECT_EQ(state.ClientCount, 1);
-    EXPECT_TRUE(state.RefreshNames);
-    const std::string file = test::readFile(state.ClientFilePath);
-    ASSERT_EQ(file.size(), kRecordLength);
-    EXPECT_EQ(ClientRecord::fromBytes(file).get(Field::Answers), AnswersFromItemAnswer(answers));
 }
 
 } // namespace

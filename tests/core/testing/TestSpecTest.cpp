@@ -1,7 +1,6 @@
 #include "core/testing/TestSpec.h"
 
 #include "core/clients/ClientFile.h"
-#include "core/shell/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +20,6 @@ TEST(Sections, BoundaryItemsFallInTheirSections) {
         EXPECT_EQ(lastItemOf(s), last[s]);
     }
     EXPECT_THROW(firstItemOf(5), std::out_of_range);
-}
-
-TEST(Sections, StartUpFillsTheSharedTable) {
-    ProgramState state;
-    FillSectionEnd(state);
-    EXPECT_EQ(state.SectionEnd, (std::array<int, 5>{0, 97, 130, 140, 149}));
 }
 
 TEST(AnswerType, DerivedFromTheFirstFiveCharactersOfAnswer2) {

@@ -1,0 +1,204 @@
+#include "core/testing/ClientSession.h"
+
+#include "core/base/ErrorText.h"
+#include "core/base/FileSystem.h"
+#include "core/base/SafeWrite.h"
+#include "core/base/Text.h"
+#include "core/clients/ClientFile.h"
+#include "core/clients/EditFlow.h"
+#include "core/shell/SecretCode.h"
+#include "core/testing/AnswerSheet.h"
+#include "core/testing/QuestionBank.h"
+
+namespace qvoj {
+
+std::optional<std::string> NewClientRefusal(const ProgramState& state,
+                                            const SettingsFile& settings) {
+    if (state.ClientFilePath.empty())
+        return "No data location is open, so a new client cannot be entered. Choose one with "
+               "Options, Select Data Drive.";
+    if (!CanAddClient(state))
+        return FullClientFileMessage();
+    return SecretCodeLocked(settings);
+}
+
+namespace {
+
+int openingSlot(const ProgramState& state, ClientSession::Kind kind) {
+    if (kind == ClientSession::Kind::Edit) {
+        if (const std::optional<std::string> refusal = EditRefusal(state))
+            throw ClientFileRefused(*refusal);
+        return state.CurrentClient;
+    }
+    if (!CanAddClient(state))
+        throw ClientFileRefused(FullClientFileMessage());
+    return state.ClientCount + 1;
+}
+
+} // namespace
+
+ClientSession::ClientSession(ProgramState& state, Kind kind)
+    : state_(state), kind_(kind), slot_(openingSlot(state, kind)) {}
+
+ClientSession::ClientSession(ProgramState& state, const InterruptedTest& test,
+                             std::string recoveryFile)
+    : state_(state), kind_(Kind::NewClient), slot_(0), language_(test.language), resumed_(test),
+      recoveryFile_(std::move(recoveryFile)) {
+    RestoreInterruptedClient(state_, test);
+    slot_ = state_.CurrentClient;
+}
+
+ClientSession::~ClientSession() {
+    abandon();
+}
+
+const ClientRecord& ClientSession::record() const {
+    return state_.ClientRecords.at(std::size_t(slot_));
+}
+
+void ClientSession::abandon() {
+    if (committed_ || !isNew())
+        return;
+    if (slot_ > state_.ClientCount)
+        state_.ClientRecords.at(std::size_t(slot_)).clear();
+    if (state_.CurrentClient == slot_)
+        state_.CurrentClient = 1;
+}
+
+// ---- The question bank ----
+
+std::optional<std::string> ClientSession::bankRefusal(EntryMethod method) {
+    // Both methods look at the bank before the client is typed, so a supervisor is never made
+    // to enter a client whose test cannot be given or keyed.
+    try {
+        switch (method) {
+        case EntryMethod::AdministerTest:
+            if (languages().empty())
+                return NoLanguageMessage(state_.QuestionDbPath);
+            break;
+        case EntryMethod::AnswerSheet:
+            answerFormats();
+            break;
+        case EntryMethod::ScanAnswerSheet:
+        case EntryMethod::Cancel:
+            break;
+        }
+    } catch (const QuestionBankError& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+const std::vector<std::string>& ClientSession::languages() {
+    if (!languages_)
+        languages_ = QuestionBank(state_.QuestionDbPath).languages();
+    return *languages_;
+}
+
+const std::vector<AnswerType>& ClientSession::answerFormats() {
+    if (!formats_)
+        formats_ = ReadAnswerSheetFormats(state_.QuestionDbPath);
+    return *formats_;
+}
+
+const std::vector<PresentedItem>& ClientSession::presentedItems() {
+    if (!items_ || itemsLanguage_ != language_) {
+        items_ = ReadPresentedItems(QuestionBank(state_.QuestionDbPath).readTable(language_));
+        itemsLanguage_ = language_;
+    }
+    return *items_;
+}
+
+void ClientSession::setLanguage(std::string language) {
+    language_ = std::move(language);
+}
+
+// ---- The answers ----
+
+void ClientSession::storeAnswers(const AnswerTarget& target, std::string_view answers) {
+    try {
+        SaveAnswers(state_, target, answers);
+    } catch (const FileNotDurable&) {
+        // The file holds the client: so does the session.
+        if (isNew()) {
+            committed_ = true;
+            slot_ = state_.CurrentClient;
+        }
+        throw;
+    }
+    if (isNew()) {
+        committed_ = true;
+        slot_ = state_.CurrentClient;
+    }
+}
+
+// ---- The on-screen test ----
+
+void ClientSession::beginTest() {
+    if (!testTarget_)
+        testTarget_ = answerTarget();
+    if (!resumed_ && recoveryFile_.empty()) {
+        try {
+            recoveryFile_ = NewRecoveryFilePath(state_);
+        } catch (const FileError&) {
+            // The test runs without a recovery file rather than not at all.
+        }
+    }
+    keepTest(resumed_ ? resumed_->item : 1, resumed_ ? resumed_->itemAnswer : ItemAnswerArray{});
+}
+
+bool ClientSession::keepTest(int resumeItem, const ItemAnswerArray& answers) {
+    if (recoveryFile_.empty())
+        return testKept_ = false;
+    InterruptedTest test;
+    test.record = record();
+    test.language = language_;
+    test.item = resumeItem;
+    test.itemAnswer = answers;
+    try {
+        SaveInterruptedTest(*state_.files, recoveryFile_, test);
+        testKept_ = true;
+    } catch (const FileNotDurable&) {
+        testKept_ = true; // it holds this answer; the next answer tries the disk again
+    } catch (const FileError&) {
+        testKept_ = false;
+    }
+    return testKept_;
+}
+
+void ClientSession::finishTest(const ItemAnswerArray& answers) {
+    if (!testTarget_)
+        testTarget_ = answerTarget();
+    // A store the disk did not confirm leaves the recovery file, which a later start
+    // recognises as stored once the client is on file.
+    storeAnswers(*testTarget_, AnswersFromItemAnswer(answers));
+    removeRecoveryFile();
+}
+
+std::string ClientSession::unstoredTestMessage(const std::exception& e) const {
+    const auto* file = dynamic_cast<const FileError*>(&e);
+    std::string text =
+        (file ? ErrorText(*file) : std::string(e.what())) + "\n\nThe answers were not stored. ";
+    text += testKept_ ? "They are kept in " + toSingleByte(recoveryFile_) +
+                            ", and the program offers to store them at its next start."
+                      : "They could not be kept anywhere else either, and are lost if you "
+                        "cancel.";
+    return text;
+}
+
+void ClientSession::abortTest() {
+    removeRecoveryFile();
+}
+
+void ClientSession::removeRecoveryFile() {
+    if (recoveryFile_.empty())
+        return;
+    try {
+        if (state_.files->exists(recoveryFile_))
+            state_.files->removeFile(recoveryFile_);
+    } catch (const FileError&) {
+        // A file left behind is recognised at the next start as already stored, or offered.
+    }
+}
+
+} // namespace qvoj
