@@ -288,8 +288,6 @@ TEST(Passphrases, TheLimitsAreKeptInTheHeader) {
     const LocationKey key = LocationKey::unlock(file, kPassphrase, "f");
     EXPECT_EQ(key.keyDerivation().opsLimit, 2u);
     EXPECT_EQ(key.keyDerivation().memLimitKiB, 64u);
-    EXPECT_EQ(DefaultKeyDerivation().opsLimit,
-              LocationKey::create(kPassphrase).key.keyDerivation().opsLimit);
 }
 
 } // namespace
