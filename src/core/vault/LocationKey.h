@@ -6,7 +6,7 @@
 // under the data key with a fresh random nonce at every save. The other small files of the
 // location (the recovery files of on-screen tests) are encrypted under the same key, each
 // marked with what it holds, so one cannot be passed off as another. The byte layout is in
-// data/README.md.
+// the README ("An encrypted data location").
 //
 // LocationKey is the unlocked key of one location, held by the program while the location is
 // open: the client file's load and save hand their bytes through openClientFile and

@@ -22,7 +22,7 @@ struct WipedString {
 // The two check symbols of the key symbols: their sum weighted by position, modulo the prime
 // 1021. Changing one symbol changes the sum by a weight (1 to 26) times a difference (1 to
 // 31), never a multiple of 1021, and swapping two neighbours changes it by their difference:
-// every mistyped character and every swapped pair of neighbours is caught.
+// every mistyped character, and every swapped pair of neighbouring key symbols, is caught.
 std::string checkSymbols(std::string_view keySymbols) {
     unsigned sum = 0;
     for (std::size_t i = 0; i < keySymbols.size(); ++i)
