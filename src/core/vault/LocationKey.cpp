@@ -10,7 +10,8 @@
 namespace qvoj {
 namespace {
 
-// The layout (data/README.md). Every file of a location begins with the same prefix.
+// The layout (README, "An encrypted data location"). Every file of a location begins with
+// the same prefix.
 constexpr std::string_view kMagic = "QVOJ-ENC";
 constexpr std::uint16_t kVersion = 1;
 constexpr std::size_t kVersionAt = 8, kContentsAt = 10, kLocationIdAt = 11;
@@ -41,8 +42,8 @@ constexpr std::size_t kHeaderBytes = kHeaderTagAt + kHeaderTagBytes; // 230
 static_assert(kHeaderBytes == 230);
 
 // Limits a header may ask for: beyond them the file is taken as damaged rather than left to
-// run for minutes or take all the memory.
-constexpr std::uint32_t kMaxOpsLimit = 32;
+// run for minutes or take all the memory (a new location's are 4 passes over 128 MiB).
+constexpr std::uint32_t kMaxOpsLimit = 16;
 constexpr std::uint32_t kMinMemKiB = crypto_pwhash_argon2id_MEMLIMIT_MIN / 1024; // 8
 constexpr std::uint32_t kMaxMemKiB = 1024 * 1024;                                // 1 GiB
 

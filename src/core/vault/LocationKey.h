@@ -69,10 +69,10 @@ private:
     Reason reason_;
 };
 
-// Why a passphrase cannot be given to a new location (too short), or nothing. The passphrase
-// is UTF-8 as typed (the screens hand it over in one Unicode form, NFC).
+// Why a passphrase cannot be given to a location (fewer than 8 characters), or nothing. The
+// passphrase is UTF-8 as typed (the screens hand it over in one Unicode form, NFC).
+inline constexpr std::size_t kMinimumPassphraseLength = 8;
 std::optional<std::string> PassphraseProblem(std::string_view passphrase);
-inline constexpr std::size_t kMinimumPassphraseLength = 8; // characters
 
 class LocationKey {
 public:
