@@ -5,7 +5,7 @@
 #include "QtBenchMain.h"
 #include "ReportCaseState.h"
 #include "SilentPrompts.h"
-#include "app/scoring/ReportPageRenderer.h"
+#include "render/ReportPageRenderer.h"
 #include "app/scoring/frmViewReport.h"
 #include "app/shell/ProgramServices.h"
 #include "core/clients/ClientFile.h"

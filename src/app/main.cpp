@@ -11,6 +11,7 @@
 #include "app/shell/frmMainMenu.h"
 #include "app/testing/QtSoundPlayer.h"
 #include "core/base/ProgramPaths.h"
+#include "core/scoring/PrintRun.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/Settings.h"
 #include "core/shell/Version.h"
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
     qvoj::SingleInstance instance;
     if (!instance.tryBecomePrimary(QString::fromLocal8Bit(paths.programDir().c_str())))
         return 0;
+    // The report copies a print run that was killed left behind hold clients' names.
+    qvoj::RemoveLeftoverPrintFolders(qvoj::DefaultTempParent());
 
     qvoj::ProgramState state(paths);
     qvoj::SettingsFile settings(paths.settingsFile());
@@ -145,7 +148,6 @@ int main(int argc, char** argv) {
     services.screens = &screens;
     qvoj::CupsPrinter printer;
     services.printer = &printer;
-    services.rawPrinter = &printer;
     services.sound = &sound;
     qvoj::registerProgramScreens(services);
     qvoj::MainMenuOptions options;

@@ -111,9 +111,11 @@ Options parseArguments(int argc, char** argv) {
             o.dataDir = value();
         } else if (arg == "--client") {
             const std::string v = value();
-            char* end = nullptr;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || n < 1 || n > kMaxClients)
+            // Digits only: strtol alone would also take "+3", " 3" and "3 ".
+            const bool digits = !v.empty() && v.size() <= 3 &&
+                                v.find_first_not_of("0123456789") == std::string::npos;
+            const long n = digits ? std::strtol(v.c_str(), nullptr, 10) : 0;
+            if (n < 1 || n > kMaxClients)
                 throw UsageError{"--client needs a client number from 1 to " +
                                  std::to_string(kMaxClients) + ", not \"" + v + "\""};
             o.client = static_cast<int>(n);
@@ -210,6 +212,8 @@ std::string composeOutput(const Options& o, const ProgramState& state,
     if (o.csv)
         return ScoresCsv(state, clients, data.tables, CsvOptions{.withNames = o.withNames});
     std::string out;
+    // A report is some ten to forty kilobytes: grown once or twice, not at every report.
+    out.reserve(clients.size() * 16 * 1024);
     for (std::size_t i = 0; i < clients.size(); ++i) {
         const ScoredClient c = ScoreSlot(state, clients[i], data.tables);
         if (o.scores) {
@@ -258,7 +262,7 @@ int run(const Options& o) {
     const std::string out = composeOutput(o, state, clients);
 
     if (o.pdf) {
-        WriteReportPdf(out, "QVO-J report", *o.pdf);
+        WriteToTarget(*state.files, *o.pdf, MakeReportPdf(out, "QVO-J report"));
         return kExitOk;
     }
     const std::string target =
