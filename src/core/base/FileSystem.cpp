@@ -164,13 +164,22 @@ public:
     }
 
     OpenFile openForWriting(const std::string& path) override {
-        // Not waiting: a pipe nobody reads would hold the open forever. Once it is open the
-        // writes may wait again, for a reader that is there.
-        OpenFile f(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), path);
+        // A pipe nobody reads would hold a plain open for ever: the open does not wait, and is
+        // tried again for a few seconds, for a reader that is just starting (a script's
+        // other end). Once it is open the writes may wait, for a reader that is there.
+        constexpr int kReaderWaitSteps = 250; // of 20 ms: five seconds
+        OpenFile f;
+        for (int step = 0;; ++step) {
+            f = OpenFile(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), path);
+            if (f.isOpen() || errno != ENXIO || step == kReaderWaitSteps)
+                break;
+            ::usleep(20 * 1000);
+        }
         if (!f.isOpen()) {
             if (errno == ENXIO)
                 throw FileError(ENXIO, path,
-                                "Cannot write " + path + ": no program is reading from it");
+                                "Cannot write " + path +
+                                    ": no program is reading from it (a pipe nobody reads)");
             fail("Cannot open", path, errno);
         }
         struct stat st {};

@@ -1,9 +1,9 @@
 #include "core/base/SafeWrite.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace qvoj {
 namespace {
@@ -115,17 +115,25 @@ void WriteToTarget(FileSystem& fs, const std::string& path, std::string_view byt
     std::string target = path;
     std::optional<FileInfo> now = fs.status(path);
     if (now && now->type == FileInfo::Type::SymbolicLink) {
+        // A link that leads nowhere is refused rather than followed to a new file.
+        struct stat led {};
+        if (::stat(path.c_str(), &led) != 0)
+            throw failedFileOperation("Cannot write", path, errno);
+        if (S_ISDIR(led.st_mode))
+            throw failedFileOperation("Cannot write", path, EISDIR);
         // The file the link leads to is replaced as a plain file is (a new file beside it,
         // renamed over it once complete), so a full disk never leaves it cut short; the
-        // link stays. A link that leads nowhere is refused rather than followed to a new file.
-        char* resolved = ::realpath(path.c_str(), nullptr);
-        if (!resolved)
-            throw failedFileOperation("Cannot write", path, errno);
-        target = resolved;
-        std::free(resolved);
-        now = fs.status(target);
-        if (!now)
-            throw failedFileOperation("Cannot write", path, ENOENT);
+        // link stays. A link to a pipe or a device (/dev/stdout) is written through.
+        if (S_ISREG(led.st_mode)) {
+            char* resolved = ::realpath(path.c_str(), nullptr);
+            if (!resolved)
+                throw failedFileOperation("Cannot write", path, errno);
+            target = resolved;
+            std::free(resolved);
+            now = fs.status(target);
+            if (!now || now->type != FileInfo::Type::Regular)
+                throw failedFileOperation("Cannot write", path, ENOENT);
+        }
     }
     if (!now || now->type == FileInfo::Type::Regular) {
         ReplaceFile(fs, target, bytes);
