@@ -27,7 +27,8 @@ constexpr const char* kHelp = R"(Usage: qvoj-report --data DIR (--client N | --a
 Scores QVO-J clients and writes their reports, or their scores, without a display.
 
   --data DIR         the data location: the folder that holds DATA401.QVJ (required)
-  --client N         score client N (its number in the client list, 1 to 51)
+  --client N         score client N (its number in the client list, 1 to 51, in
+                     digits)
   --all              score every client of the data location, in order
   --program-dir DIR  the folder of the scoring tables and report texts (QVOJB.TXT,
                      QVORPT2.TXT, the six paragraph files, INVAL.TXT, and the
@@ -39,11 +40,14 @@ Scores QVO-J clients and writes their reports, or their scores, without a displa
                      --scores). With --all the reports follow one another, each
                      starting on a new page. The report is single-byte text
                      (Windows-1252) with CR LF line ends and form-feed page breaks.
-                     A plain file is replaced whole only once the report is complete
-                     (new files are readable by their owner only); a link, a pipe or
-                     a device is written to directly.
+                     A plain file, or the file a link leads to, is replaced whole
+                     only once the report is complete (new files are readable by
+                     their owner only; a full disk leaves the old file whole); a
+                     pipe or a device is written to directly, and a pipe that no
+                     program reads within a few seconds is refused.
   --pdf FILE         write the report as a PDF, its pages as the program prints
-                     them, instead of REPORT.PRN (no display needed)
+                     them, instead of REPORT.PRN, to FILE as --output writes (no
+                     display needed; made by the helper qvoj-report-pdf)
   --scores           instead of the report, one JSON object per client per line:
                      {"client": N, "name": "...", "valid": true|false,
                       "scales": [{"scale": "TRUTHFULNESS", "RawScore": 0,

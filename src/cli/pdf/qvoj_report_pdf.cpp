@@ -42,6 +42,13 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// Qt's notes about the session it runs in (no runtime folder, no display) are no concern of
+// a PDF filter's user; only what stops it is said.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "qvoj-report-pdf: %s\n", qPrintable(message));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +63,7 @@ int main(int argc, char** argv) {
     }
     // Fonts need a GUI application; the offscreen platform needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietMessages);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     const QGuiApplication app(qtArgc, qtArgv);
