@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -86,6 +87,20 @@ long residentKilobytes() {
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// The shared objects the process has mapped (libraries and plugins), each counted once.
+int mappedLibraries() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    QSet<QByteArray> seen;
+    for (QByteArray line = maps.readLine(); !line.isEmpty(); line = maps.readLine()) {
+        const QByteArray path = line.mid(line.indexOf('/')).trimmed();
+        if (line.indexOf('/') >= 0 && path.contains(".so"))
+            seen.insert(path);
+    }
+    return int(seen.size());
 }
 
 } // namespace
@@ -162,13 +177,14 @@ int main(int argc, char** argv) {
         return 0;
     window.show();
 
-    // The start-up bench: the start-up's own work (the splash's timed wipe and close left out)
-    // and the memory in use once the menu is on screen, then end.
+    // The start-up bench: the start-up's own work (the splash's timed wipe and close left out),
+    // the memory in use and the libraries loaded once the menu is on screen, then end.
     if (qEnvironmentVariableIntValue("QVOJ_BENCH_EXIT_AFTER_STARTUP") == 1) {
         QApplication::processEvents();
-        std::printf("startup_work_ms=%lld\nrss_kb=%ld\n",
+        std::printf("startup_work_ms=%lld\nrss_kb=%ld\nsplash_wait_ms=%lld\nmapped_libraries=%d\n",
                     static_cast<long long>(clock.elapsed() - window.splashWaitMs()),
-                    residentKilobytes());
+                    residentKilobytes(), static_cast<long long>(window.splashWaitMs()),
+                    mappedLibraries());
         std::fflush(stdout);
         return 0;
     }

@@ -4,9 +4,9 @@
  * its command line once, whole, then writes BYTES bytes (the reads' bytes over and over) to
  * standard output in one stdio write, as qvoj-report writes its output.
  *
- *   report_floor BYTES FILE...
+ *   report_floor BYTES [FILE...]
  *
- * scripts/bench-report.sh runs it against qvoj-report, process for process.
+ * scripts/bench-report.sh runs it against qvoj-report, run for run.
  */
 #include <fcntl.h>
 #include <stdio.h>
@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        fputs("usage: report_floor BYTES FILE...\n", stderr);
+    if (argc < 2) {
+        fputs("usage: report_floor BYTES [FILE...]\n", stderr);
         return 2;
     }
     const size_t bytes = strtoul(argv[1], NULL, 10);
@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     char* out = malloc(bytes ? bytes : 1);
     if (!out)
         return 1;
+    memset(out, ' ', bytes);
     for (size_t at = 0; at < bytes && used > 0; at += used)
         memcpy(out + at, input, bytes - at < used ? bytes - at : used);
     if (fwrite(out, 1, bytes, stdout) != bytes || fflush(stdout) != 0) {
