@@ -23,6 +23,7 @@
 #include <QSet>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -103,6 +104,33 @@ int mappedLibraries() {
     return int(seen.size());
 }
 
+// The sound device, looked for when the on-screen test first needs it rather than at every
+// start: Qt's multimedia back end and the sound server's connection cost the start-up time a
+// supervisor waits through, and most starts never play a sound.
+class SoundOnFirstUse : public qvoj::SoundPlayer {
+public:
+    bool hasDevice() const override { return player().hasDevice(); }
+    void play(const QString& file) override { player().play(file); }
+    void stop() override {
+        if (player_)
+            player_->stop();
+    }
+
+private:
+    qvoj::QtSoundPlayer& player() const {
+        if (!player_) {
+            player_ = std::make_unique<qvoj::QtSoundPlayer>();
+            auto* self = const_cast<SoundOnFirstUse*>(this);
+            player_->setErrorHandler([self](int code, const QString& description) {
+                self->reportError(code, description);
+            });
+        }
+        return *player_;
+    }
+
+    mutable std::unique_ptr<qvoj::QtSoundPlayer> player_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -155,7 +183,7 @@ int main(int argc, char** argv) {
     qvoj::SettingsFile settings(paths.settingsFile());
     qvoj::MessageBoxPrompts prompts;
     qvoj::Screens screens(state, prompts);
-    qvoj::QtSoundPlayer sound;
+    SoundOnFirstUse sound;
     qvoj::ProgramServices services;
     services.state = &state;
     services.settings = &settings;
