@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Start-up bench (not a test): how long the program's own start-up work takes up to the main
-# menu, and how much memory it holds there, with a data location of 51 clients (the client
-# file full).
+# Start-up bench (not a test): what the user waits for from starting the program to the main
+# menu on screen, and how much memory it holds there, with a data location of 51 clients (the
+# client file full).
 #
 #   scripts/bench-startup.sh [build-folder] [runs]      (defaults: build, 5)
 #
@@ -10,37 +10,39 @@
 # The program is run from a private copy of the build's program folder, so the real qvoj.ini
 # is never touched, under Xvfb when it is installed (otherwise on the offscreen platform).
 # With QVOJ_BENCH_EXIT_AFTER_STARTUP=1 the program ends as soon as the main menu is ready and
-# prints "startup_work_ms=<ms>" and "rss_kb=<kB>" (VmRSS), one a line; the work time leaves out
-# the splash's timed animation and its two-second close, which are waits, not work. When a
-# build does not print that line, the script falls back to what it can see from outside:
-# the whole run's wall time (splash waits included) and the last VmRSS sampled from /proc.
+# prints "startup_work_ms=<ms>" (from main, the splash's timed animation and its two-second
+# close left out: waits, not work), "rss_kb=<kB>" (VmRSS), "splash_wait_ms=<ms>" and
+# "mapped_libraries=<n>" (the shared objects it has loaded), one a line.
+#
+# Each run is also measured as a whole process (bench/process/process_time: CPU time as the
+# system accounts it, and wall time from the start of the process, less the splash's waits):
+# the first run after the copy's files and the libraries it loads were dropped from the page
+# cache, as far as this user can drop them ("first use", as after a reboot), and the median
+# of the runs after it ("warm").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
 runs=${2:-5}
 exe=$build/bin/qvoj
-if [ ! -x "$exe" ]; then
-  echo "no program at $exe: build first (scripts/build.sh)" >&2
-  exit 1
-fi
+timer=$build/bench/process_time
+for f in "$exe" "$timer"; do
+  [ -x "$f" ] || { echo "no $f: build first (scripts/build.sh)" >&2; exit 1; }
+done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qvoj-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+xvfb=
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 cp -r "$build/bin" "$work/program"
 rm -f "$work/program/qvoj.ini" "$work/program/REPORT.PRN"
 mkdir -p "$work/data" "$work/runtime"
 chmod 700 "$work/runtime"
 
-# 51 records of 233 bytes: the non-deviant maintenance record under 51 names.
-answers=12222122222122212222122221222221222122221222212222121212222212222122212222122122122221222222222124141411141414411411414444111441112222222222444444444
-for i in $(seq 1 51); do
-  printf '%-25s%-3s%s%s%s%-11s%-10s%-10s%-2s%-2s%-2s%-2s%-2s%-2s%-2s%-2s%-2s%-2s%s%s%s' \
-    "Bench Client $i" 16 1 1 3 000-00-0000 12/12/2026 01/01/2010 N N N 0 0 0 0 0 0 0 \
-    "$answers" 0 0
-done > "$work/data/DATA401.QVJ"
-size=$(stat -c %s "$work/data/DATA401.QVJ")
-[ "$size" -eq $((51 * 233)) ] || { echo "bench client file is $size bytes, not $((51 * 233))" >&2; exit 1; }
+scripts/bench-clients.sh "$work/data"
 
 cat > "$work/program/qvoj.ini" <<INI
 [Path]
@@ -50,66 +52,66 @@ NumLock=False
 PrintDOS=True
 INI
 
-if command -v xvfb-run >/dev/null; then
-  launch=(xvfb-run -a -s "-screen 0 1024x768x24" "$work/program/qvoj")
-  platform="Xvfb 1024x768"
-else
-  launch=(env QT_QPA_PLATFORM=offscreen "$work/program/qvoj")
-  platform="offscreen"
+# One X server for every run, started here, so that a run's own time holds the program alone.
+display_env=(QT_QPA_PLATFORM=offscreen)
+platform="offscreen"
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+  done
+  if [ -s "$work/display" ]; then
+    display_env=(DISPLAY=":$(head -n1 "$work/display")")
+    platform="Xvfb 1024x768"
+  fi
 fi
 
-now_ms() { date +%s%3N; }
+# "First use": what the program and the libraries it links are read from, dropped from the
+# page cache (only pages no other process holds go; nothing here needs root).
+drop_from_cache() {
+  local f
+  for f in "$work/program/qvoj" "$work/program/QVOJ.mdb" "$work/program"/*.TXT \
+           $(ldd "$work/program/qvoj" | awk '$3 ~ /^\// {print $3}'); do
+    dd if="$f" iflag=nocache count=0 status=none 2>/dev/null || true
+  done
+}
 
-declare -a work_ms rss_kb wall_ms
+value() { sed -n "s/^$1=\([0-9.-]*\).*/\1/p" "$2" | head -n1; }
+median() { printf '%s\n' "$@" | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {if (NR) print a[int((NR+1)/2)]}'; }
+
+declare -a work_ms rss_kb whole_ms cpu_ms libs
+drop_from_cache
 for run in $(seq 1 "$runs"); do
   out=$work/run$run.txt
-  start=$(now_ms)
-  QVOJ_BENCH_EXIT_AFTER_STARTUP=1 XDG_RUNTIME_DIR=$work/runtime "${launch[@]}" >"$out" 2>&1 &
-  pid=$!
-  last_rss=0
-  # Sample the program's own resident memory (under xvfb-run it is a child of the wrapper).
-  while kill -0 "$pid" 2>/dev/null; do
-    prog=$(pgrep -n -f "^$work/program/qvoj" || true)
-    if [ -n "$prog" ]; then
-      r=$(awk '/^VmRSS:/ {print $2}' "/proc/$prog/status" 2>/dev/null || true)
-      [ -n "$r" ] && last_rss=$r
-    fi
-    sleep 0.02
-    if [ $(($(now_ms) - start)) -gt 60000 ]; then
-      echo "run $run: the program did not end within 60 s (does this build honour" \
-        "QVOJ_BENCH_EXIT_AFTER_STARTUP?)" >&2
-      kill "$pid" 2>/dev/null || true
-      break
-    fi
-  done
-  wait "$pid" || true
-  wall_ms[run]=$(($(now_ms) - start))
-  reported_work=$(sed -n 's/^startup_work_ms=\([0-9.]*\).*/\1/p' "$out" | head -n1)
-  reported_rss=$(sed -n 's/^rss_kb=\([0-9]*\).*/\1/p' "$out" | head -n1)
-  if [ -n "$reported_work" ]; then
-    work_ms[run]=$reported_work
-    rss_kb[run]=${reported_rss:-$last_rss}
-  else
-    work_ms[run]=""
-    rss_kb[run]=$last_rss
-  fi
-  printf 'run %d: start-up work %s ms, resident %s kB, whole run %d ms\n' "$run" \
-    "${work_ms[run]:-?}" "${rss_kb[run]}" "${wall_ms[run]}"
+  read -r cpu wall status < <(timeout 60 "$timer" "$out" env QVOJ_BENCH_EXIT_AFTER_STARTUP=1 \
+    XDG_RUNTIME_DIR="$work/runtime" "${display_env[@]}" "$work/program/qvoj" 2>"$work/run$run.err")
+  [ "$status" = 0 ] || { echo "run $run: the program ended with $status" >&2; cat "$out" >&2; exit 1; }
+  work_ms[run]=$(value startup_work_ms "$out")
+  rss_kb[run]=$(value rss_kb "$out")
+  libs[run]=$(value mapped_libraries "$out")
+  splash=$(value splash_wait_ms "$out")
+  cpu_ms[run]=$(awk -v c="$cpu" 'BEGIN {printf "%.1f", c / 1000}')
+  whole_ms[run]=$(awk -v w="$wall" -v s="${splash:-0}" 'BEGIN {printf "%.1f", w / 1000 - s}')
+  printf 'run %d%s: whole process %s ms wall (splash waits left out), %s ms CPU; start-up work %s ms; resident %s kB; %s shared objects loaded\n' \
+    "$run" "$([ "$run" = 1 ] && echo ' (first use)')" "${whole_ms[run]}" "${cpu_ms[run]}" \
+    "${work_ms[run]:-?}" "${rss_kb[run]:-?}" "${libs[run]:-?}"
 done
 
-median() { printf '%s\n' "$@" | grep -v '^$' | sort -n | awk '{a[NR]=$1} END {if (NR) print a[int((NR+1)/2)]}'; }
+warm() { local -n a=$1; median "${a[@]:2}"; }
 m_work=$(median "${work_ms[@]}")
 m_rss=$(median "${rss_kb[@]}")
-m_wall=$(median "${wall_ms[@]}")
 
 echo
-echo "platform: $platform, 51 clients, $runs runs (medians)"
+echo "platform: $platform, 51 clients, $runs runs; warm: the median of runs 2 to $runs"
+printf 'whole process to the main menu (wall, splash waits left out): first use %s ms, warm %s ms\n' \
+  "${whole_ms[1]}" "$(warm whole_ms)"
+printf 'whole process CPU: first use %s ms, warm %s ms\n' "${cpu_ms[1]}" "$(warm cpu_ms)"
+echo "shared objects loaded at the main menu: ${libs[1]:-?}"
 if [ -n "$m_work" ]; then
   verdict=$(awk -v v="$m_work" 'BEGIN {print (v < 300) ? "within" : "OVER"}')
-  echo "start-up work to main menu: $m_work ms (target < 300 ms: $verdict)"
-else
-  echo "start-up work to main menu: not reported by this build; whole run $m_wall ms" \
-    "including the splash's waits"
+  echo "start-up work to main menu (from main): $m_work ms (target < 300 ms: $verdict)"
 fi
 if [ -n "$m_rss" ] && [ "$m_rss" != 0 ]; then
   mb=$(awk -v k="$m_rss" 'BEGIN {printf "%.1f", k / 1024}')

@@ -34,7 +34,7 @@ echo "check-package: $deb"
 # What the package holds.
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 expected=(
-  /usr/bin/qvoj /usr/bin/qvoj-report
+  /usr/bin/qvoj /usr/bin/qvoj-report /usr/libexec/qvoj/qvoj-report-pdf
   /usr/share/qvoj/QVOJ.mdb /usr/share/qvoj/QVOJB.TXT /usr/share/qvoj/QVORPT2.TXT
   /usr/share/qvoj/INVAL.TXT /usr/share/qvoj/FOOTER.TXT
   /usr/share/qvoj/QVOVA.TXT /usr/share/qvoj/QVOAL.TXT /usr/share/qvoj/QVOCL.TXT
@@ -64,7 +64,7 @@ fi
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "check-package: Depends: $depends"
 echo "check-package: Recommends: $(dpkg-deb --field "$deb" Recommends)"
-for p in libc6 libstdc++6 libqt6widgets6 fonts-liberation; do
+for p in libc6 libstdc++6 libqt6widgets6 fonts-liberation libcups2; do
   [[ ", $depends," == *", $p"[\ ,]* ]] || fail "Depends lacks $p"
 done
 
@@ -96,6 +96,15 @@ for client in 1 2 3 4 5 6; do
   mask=$(grep -n -F '[footer line' "$expected_report" | cut -d: -f1 | tr '\n' ' ')
   cmp -s <(drop_lines "$mask" "$expected_report") <(drop_lines "$mask" "$work/report") || fail "client $client: the report differs from $expected_report"
 done
+
+# The printed pages as a PDF, made by the helper the package installs beside qvoj-report's
+# own folder; and a text run that loads no Qt library at all.
+"$root/usr/bin/qvoj-report" --program-dir "$case_dir/program" --data "$case_dir/data" --client 1 \
+  --pdf "$work/report.pdf" || fail "qvoj-report --pdf failed"
+head -c 5 "$work/report.pdf" 2>/dev/null | cmp -s - <(printf '%%PDF-') || fail "qvoj-report --pdf wrote no PDF"
+if objdump -p "$root/usr/bin/qvoj-report" | grep -q 'NEEDED.*Qt'; then
+  fail "qvoj-report links Qt: $(objdump -p "$root/usr/bin/qvoj-report" | grep NEEDED | tr -s ' ' | tr '\n' ' ')"
+fi
 
 # With its own tables, as installed: the scores as a spreadsheet, and REPORT.PRN written to the
 # user's data folder, never into the unpacked tree.

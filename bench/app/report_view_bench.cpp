@@ -5,12 +5,12 @@
 #include "QtBenchMain.h"
 #include "ReportCaseState.h"
 #include "SilentPrompts.h"
-#include "app/scoring/ReportPageRenderer.h"
 #include "app/scoring/frmViewReport.h"
 #include "app/shell/ProgramServices.h"
 #include "core/clients/ClientFile.h"
 #include "core/scoring/PrintRun.h"
 #include "core/scoring/ScoreAndReport.h"
+#include "render/ReportPageRenderer.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

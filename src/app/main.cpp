@@ -11,6 +11,7 @@
 #include "app/shell/frmMainMenu.h"
 #include "app/testing/QtSoundPlayer.h"
 #include "core/base/ProgramPaths.h"
+#include "core/scoring/PrintRun.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/Settings.h"
 #include "core/shell/Version.h"
@@ -19,8 +20,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -87,6 +90,47 @@ long residentKilobytes() {
     return -1;
 }
 
+// The shared objects the process has mapped (libraries and plugins), each counted once.
+int mappedLibraries() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    QSet<QByteArray> seen;
+    for (QByteArray line = maps.readLine(); !line.isEmpty(); line = maps.readLine()) {
+        const QByteArray path = line.mid(line.indexOf('/')).trimmed();
+        if (line.indexOf('/') >= 0 && path.contains(".so"))
+            seen.insert(path);
+    }
+    return int(seen.size());
+}
+
+// The sound device, looked for when the on-screen test first needs it rather than at every
+// start: Qt's multimedia back end and the sound server's connection cost the start-up time a
+// supervisor waits through, and most starts never play a sound.
+class SoundOnFirstUse : public qvoj::SoundPlayer {
+public:
+    bool hasDevice() const override { return player().hasDevice(); }
+    void play(const QString& file) override { player().play(file); }
+    void stop() override {
+        if (player_)
+            player_->stop();
+    }
+
+private:
+    qvoj::QtSoundPlayer& player() const {
+        if (!player_) {
+            player_ = std::make_unique<qvoj::QtSoundPlayer>();
+            auto* self = const_cast<SoundOnFirstUse*>(this);
+            player_->setErrorHandler([self](int code, const QString& description) {
+                self->reportError(code, description);
+            });
+        }
+        return *player_;
+    }
+
+    mutable std::unique_ptr<qvoj::QtSoundPlayer> player_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -132,12 +176,14 @@ int main(int argc, char** argv) {
     qvoj::SingleInstance instance;
     if (!instance.tryBecomePrimary(QString::fromLocal8Bit(paths.programDir().c_str())))
         return 0;
+    // The report copies a print run that was killed left behind hold clients' names.
+    qvoj::RemoveLeftoverPrintFolders(qvoj::DefaultTempParent());
 
     qvoj::ProgramState state(paths);
     qvoj::SettingsFile settings(paths.settingsFile());
     qvoj::MessageBoxPrompts prompts;
     qvoj::Screens screens(prompts);
-    qvoj::QtSoundPlayer sound;
+    SoundOnFirstUse sound;
     qvoj::ProgramServices services;
     services.state = &state;
     services.settings = &settings;
@@ -145,7 +191,6 @@ int main(int argc, char** argv) {
     services.screens = &screens;
     qvoj::CupsPrinter printer;
     services.printer = &printer;
-    services.rawPrinter = &printer;
     services.sound = &sound;
     qvoj::registerProgramScreens(services);
     qvoj::MainMenuOptions options;
@@ -160,13 +205,14 @@ int main(int argc, char** argv) {
         return 0;
     window.show();
 
-    // The start-up bench: the start-up's own work (the splash's timed wipe and close left out)
-    // and the memory in use once the menu is on screen, then end.
+    // The start-up bench: the start-up's own work (the splash's timed wipe and close left out),
+    // the memory in use and the libraries loaded once the menu is on screen, then end.
     if (qEnvironmentVariableIntValue("QVOJ_BENCH_EXIT_AFTER_STARTUP") == 1) {
         QApplication::processEvents();
-        std::printf("startup_work_ms=%lld\nrss_kb=%ld\n",
+        std::printf("startup_work_ms=%lld\nrss_kb=%ld\nsplash_wait_ms=%lld\nmapped_libraries=%d\n",
                     static_cast<long long>(clock.elapsed() - window.splashWaitMs()),
-                    residentKilobytes());
+                    residentKilobytes(), static_cast<long long>(window.splashWaitMs()),
+                    mappedLibraries());
         std::fflush(stdout);
         return 0;
     }

@@ -27,7 +27,8 @@ constexpr const char* kHelp = R"(Usage: qvoj-report --data DIR (--client N | --a
 Scores QVO-J clients and writes their reports, or their scores, without a display.
 
   --data DIR         the data location: the folder that holds DATA401.QVJ (required)
-  --client N         score client N (its number in the client list, 1 to 51)
+  --client N         score client N (its number in the client list, 1 to 51, in
+                     digits)
   --all              score every client of the data location, in order
   --program-dir DIR  the folder of the scoring tables and report texts (QVOJB.TXT,
                      QVORPT2.TXT, the six paragraph files, INVAL.TXT, and the
@@ -39,11 +40,14 @@ Scores QVO-J clients and writes their reports, or their scores, without a displa
                      --scores). With --all the reports follow one another, each
                      starting on a new page. The report is single-byte text
                      (Windows-1252) with CR LF line ends and form-feed page breaks.
-                     A plain file is replaced whole only once the report is complete
-                     (new files are readable by their owner only); a link, a pipe or
-                     a device is written to directly.
+                     A plain file, or the file a link leads to, is replaced whole
+                     only once the report is complete (new files are readable by
+                     their owner only; a full disk leaves the old file whole); a
+                     pipe or a device is written to directly, and a pipe that no
+                     program reads within a few seconds is refused.
   --pdf FILE         write the report as a PDF, its pages as the program prints
-                     them, instead of REPORT.PRN (no display needed)
+                     them, instead of REPORT.PRN, to FILE as --output writes (no
+                     display needed; made by the helper qvoj-report-pdf)
   --scores           instead of the report, one JSON object per client per line:
                      {"client": N, "name": "...", "valid": true|false,
                       "scales": [{"scale": "TRUTHFULNESS", "RawScore": 0,
@@ -111,9 +115,11 @@ Options parseArguments(int argc, char** argv) {
             o.dataDir = value();
         } else if (arg == "--client") {
             const std::string v = value();
-            char* end = nullptr;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || n < 1 || n > kMaxClients)
+            // Digits only: strtol alone would also take "+3", " 3" and "3 ".
+            const bool digits = !v.empty() && v.size() <= 3 &&
+                                v.find_first_not_of("0123456789") == std::string::npos;
+            const long n = digits ? std::strtol(v.c_str(), nullptr, 10) : 0;
+            if (n < 1 || n > kMaxClients)
                 throw UsageError{"--client needs a client number from 1 to " +
                                  std::to_string(kMaxClients) + ", not \"" + v + "\""};
             o.client = static_cast<int>(n);
@@ -210,6 +216,8 @@ std::string composeOutput(const Options& o, const ProgramState& state,
     if (o.csv)
         return ScoresCsv(state, clients, data.tables, CsvOptions{.withNames = o.withNames});
     std::string out;
+    // A report is some ten to forty kilobytes: grown once or twice, not at every report.
+    out.reserve(clients.size() * 16 * 1024);
     for (std::size_t i = 0; i < clients.size(); ++i) {
         const ScoredClient c = ScoreSlot(state, clients[i], data.tables);
         if (o.scores) {
@@ -258,7 +266,7 @@ int run(const Options& o) {
     const std::string out = composeOutput(o, state, clients);
 
     if (o.pdf) {
-        WriteReportPdf(out, "QVO-J report", *o.pdf);
+        WriteToTarget(*state.files, *o.pdf, MakeReportPdf(out, "QVO-J report"));
         return kExitOk;
     }
     const std::string target =

@@ -48,6 +48,7 @@ struct ReportCase {
     Screens screens;
     ScriptedRawPrinter rawPrinter;
     ScriptedReportPrinter pagePrinter;
+    ScriptedPrinter printer{rawPrinter, pagePrinter};
     ProgramServices services;
     QByteArray oldTmpdir = qgetenv("TMPDIR");
 
@@ -66,8 +67,7 @@ struct ReportCase {
         services.settings = &settings;
         services.prompts = &prompts;
         services.screens = &screens;
-        services.printer = &pagePrinter;
-        services.rawPrinter = &rawPrinter;
+        services.printer = &printer;
         registerProgramScreens(services);
     }
 

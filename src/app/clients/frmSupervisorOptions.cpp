@@ -275,19 +275,16 @@ void frmSupervisorOptions::execute() {
 }
 
 void frmSupervisorOptions::printAll() {
-    PrintRunSteps steps;
-    steps.printReport = [this](int slot) {
-        PrintReport(services_, slot);
-        WaitCursor();
-    };
-    WaitCursor();
+    // The run works on its own copy of the clients, on the print thread.
+    ProgramState run = state();
     try {
-        PrintAllReports(state(), reportOptions_, steps);
+        RunPrinting(services_, this, [&](const PrintRunSteps& steps) {
+            return PrintAllReports(run, reportOptions_, steps);
+        });
     } catch (const std::exception& e) {
-        NormalCursor();
         reportFailure(*services_.prompts, e);
     }
-    NormalCursor();
+    state().CurrentClient = run.CurrentClient;
 }
 
 void frmSupervisorOptions::deleteNames() {

@@ -1,37 +1,38 @@
 #pragma once
-// The printer, in the style of Prompts: the report screens print through these interfaces,
-// the program gives them the real printing system and the screen tests scripted ones that
-// record every job.
+// The printer, in the style of Prompts: the report screens print through this interface, the
+// program gives them the real printing system and the screen tests a scripted one that
+// records every job.
 //
-// Two ways to a printer: the report's own bytes as a raw job (the printer-port mode, where
-// the printer's own fixed-pitch font lays the page out), and pages rendered by the program in
-// a fixed-pitch font, one printed page per form-feed part of the report, never reflowed.
-#include "core/scoring/ReportPages.h"
+// Two kinds of job (PrintJob): the report's own bytes as a raw job (the printer-port mode,
+// where the printer's own fixed-pitch font lays the page out), and pages rendered by the
+// program in a fixed-pitch font, one printed page per form-feed part of the report, never
+// reflowed.
+//
+// A print run connects once: the printer is looked up then, and every job of the run goes
+// to it. Connections are made and used on the print run's own thread, never the screen's.
+#include "core/scoring/PrintRun.h"
 
-#include <QString>
-#include <stdexcept>
+#include <memory>
+#include <stop_token>
 #include <string>
 
 namespace qvoj {
 
-// No printer, or a job the printing system refused; the message says which and why.
-class PrinterError : public std::runtime_error {
+class PrinterConnection {
 public:
-    using std::runtime_error::runtime_error;
-};
-
-class RawPrinter {
-public:
-    virtual ~RawPrinter() = default;
-    // Sends `bytes` unchanged to the default printer as one job. Throws PrinterError.
-    virtual void printRaw(const std::string& bytes, const QString& jobTitle) = 0;
+    virtual ~PrinterConnection() = default;
+    // Sends the job to the printer looked up when the connection was made, as one job titled
+    // `title`. Throws PrinterError.
+    virtual void print(const PrintJob& job, const std::string& title) = 0;
 };
 
 class ReportPrinter {
 public:
     virtual ~ReportPrinter() = default;
-    // Prints the pages on the default printer as one job. Throws PrinterError.
-    virtual void printPages(const ReportPages& pages, const QString& jobTitle) = 0;
+    // Looks the default printer up. While the printing system is waited for (here and in
+    // every print of the connection), a stop requested through `stop` abandons the request,
+    // which then fails. Throws PrinterError (no printer, no print server, no answer in time).
+    virtual std::unique_ptr<PrinterConnection> connect(std::stop_token stop) = 0;
 };
 
 } // namespace qvoj

@@ -5,6 +5,7 @@
 #include "app/shell/ProgramServices.h"
 #include "app/shell/ReportFailure.h"
 #include "core/scoring/PrintRun.h"
+#include "core/shell/ProgramState.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -120,6 +121,9 @@ frmPrintSelected::frmPrintSelected(const ProgramServices& services, const Report
             break;
         }
     });
+    // The screen names no cancel choice: Esc does nothing, and the window's close button is
+    // "Return to Main Menu".
+    setWindowCloseChoice(kReturn);
     body().setFrameLift(1000); // 500 twips above the centre
     body().fitFrame();
 }
@@ -147,27 +151,27 @@ void frmPrintSelected::enablePrintSelected() {
 
 void frmPrintSelected::printSelected() {
     const QList<int> chosen = fraClient_->selectedSlots();
-    QListWidget* list = fraClient_->list();
-    PrintRunSteps steps;
-    steps.scoring = [list](int slot) {
-        for (int row = 0; row < list->count(); ++row)
-            if (ClientListFrame::slotOf(list->item(row)) == slot)
-                list->setCurrentRow(row, QItemSelectionModel::NoUpdate);
-        WaitCursor();
-    };
-    steps.printReport = [this](int slot) {
-        PrintReport(services_, slot);
-        WaitCursor();
-    };
-    WaitCursor();
-    try {
-        PrintReportsInTwoPasses(state(), std::vector<int>(chosen.begin(), chosen.end()), options_,
-                                steps);
-    } catch (const std::exception& e) {
-        NormalCursor();
-        reportFailure(*services_.prompts, e);
+    if (!chosen.isEmpty()) {
+        QListWidget* list = fraClient_->list();
+        const std::vector<int> chosenSlots(chosen.begin(), chosen.end());
+        // The run works on its own copy of the clients, on the print thread.
+        ProgramState run = state();
+        try {
+            RunPrinting(
+                services_, this,
+                [&](const PrintRunSteps& steps) {
+                    return PrintReportsInTwoPasses(run, chosenSlots, options_, steps);
+                },
+                [list](int slot) {
+                    for (int row = 0; row < list->count(); ++row)
+                        if (ClientListFrame::slotOf(list->item(row)) == slot)
+                            list->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+                });
+        } catch (const std::exception& e) {
+            reportFailure(*services_.prompts, e);
+        }
+        state().CurrentClient = run.CurrentClient;
     }
-    NormalCursor();
     finish(true);
 }
 

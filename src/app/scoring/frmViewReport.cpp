@@ -1,15 +1,16 @@
 #include "app/scoring/frmViewReport.h"
 
 #include "app/scoring/PrintReport.h"
-#include "app/scoring/ReportPageRenderer.h"
 #include "app/shell/ProgramServices.h"
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
 #include "core/scoring/PrintRun.h"
 #include "core/scoring/ScoreAndReport.h"
+#include "render/ReportPageRenderer.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -152,7 +153,8 @@ bool frmViewReport::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void frmViewReport::printReport() {
-    PrintReport(services_, state().CurrentClient);
+    // The report on screen, byte for byte: REPORT.PRN may have been written again meanwhile.
+    PrintReport(services_, state().CurrentClient, report_, this);
 }
 
 void frmViewReport::saveAsPdf() {
@@ -164,7 +166,7 @@ void frmViewReport::saveAsPdf() {
     try {
         ReportPageRenderer().savePdf(SplitReportPages(report_),
                                      QString::fromStdString(PrintJobTitle(state().CurrentClient)),
-                                     path);
+                                     QFile::encodeName(path).toStdString(), *state().files);
     } catch (const std::exception& e) {
         NormalCursor();
         reportFailure(*services_.prompts, e);

@@ -2,7 +2,6 @@
 namespace qvoj {
 
 class Prompts;
-class RawPrinter;
 class ReportPrinter;
 class Screens;
 class SettingsFile;
@@ -18,7 +17,6 @@ struct ProgramServices {
     Screens* screens = nullptr;
     SoundPlayer* sound = nullptr;
     ReportPrinter* printer = nullptr;
-    RawPrinter* rawPrinter = nullptr;
 };
 
 } // namespace qvoj

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 
 namespace qvoj {
 
@@ -23,7 +24,44 @@ QMessageBox::Icon toQt(Prompts::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Over the screen the user is working in: a modal screen opened from the main menu, when
+// there is one, so the message never hides behind it.
+QWidget* boxParent(QWidget* fallback) {
+    QWidget* over = QApplication::activeModalWidget();
+    return over ? over : fallback;
+}
+
+// The keyboard goes back to the window the box covered, so the field or choice the screen
+// puts the focus on next takes the keys at once (without a window manager nothing would).
+void giveBackKeyboard(const QPointer<QWidget>& covered) {
+    if (covered && covered->isVisible())
+        covered->activateWindow();
+}
+
 } // namespace
+
+int Prompts::choose(Icon, const QString&, const QString&, const QStringList&, int,
+                    int escapeChoice) {
+    return escapeChoice;
+}
+
+int MessageBoxPrompts::choose(Icon icon, const QString& title, const QString& text,
+                              const QStringList& choices, int defaultChoice, int escapeChoice) {
+    QWidget* over = boxParent(parent_);
+    QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, over);
+    QList<QAbstractButton*> buttons;
+    for (const QString& caption : choices)
+        buttons << box.addButton(caption, QMessageBox::ActionRole);
+    if (defaultChoice >= 0 && defaultChoice < buttons.size())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons[defaultChoice]));
+    if (escapeChoice >= 0 && escapeChoice < buttons.size())
+        box.setEscapeButton(buttons[escapeChoice]);
+    const QPointer<QWidget> covered = over;
+    box.exec();
+    giveBackKeyboard(covered);
+    const int chosen = int(buttons.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : escapeChoice;
+}
 
 QMessageBox::StandardButton MessageBoxPrompts::message(Icon icon, const QString& title,
                                                        const QString& text,
@@ -31,20 +69,13 @@ QMessageBox::StandardButton MessageBoxPrompts::message(Icon icon, const QString&
                                                        QMessageBox::StandardButton defaultButton) {
     if (buttons == QMessageBox::NoButton)
         buttons = QMessageBox::Ok;
-    // Over the screen the user is working in: a modal screen opened from the main menu, when
-    // there is one, so the message never hides behind it.
-    QWidget* over = QApplication::activeModalWidget();
-    if (!over)
-        over = parent_;
+    QWidget* over = boxParent(parent_);
     QMessageBox box(toQt(icon), title, text, buttons, over);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     const QPointer<QWidget> covered = over;
     const int result = box.exec();
-    // The keyboard goes back to the window the box covered, so the field or choice the screen
-    // puts the focus on next takes the keys at once (without a window manager nothing would).
-    if (covered && covered->isVisible())
-        covered->activateWindow();
+    giveBackKeyboard(covered);
     return static_cast<QMessageBox::StandardButton>(result);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 namespace qvoj {
 
@@ -20,6 +21,12 @@ public:
             QMessageBox::StandardButtons buttons,
             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
 
+    // A box whose buttons carry the captions `choices`, in that order; Enter takes
+    // `defaultChoice` and Esc (or closing the box) `escapeChoice`. Returns the index of the
+    // one chosen. A Prompts that shows no boxes answers with the escape choice.
+    virtual int choose(Icon icon, const QString& title, const QString& text,
+                       const QStringList& choices, int defaultChoice, int escapeChoice);
+
     virtual void beep() = 0;
 };
 
@@ -33,6 +40,8 @@ public:
     QMessageBox::StandardButton message(Icon icon, const QString& title, const QString& text,
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton) override;
+    int choose(Icon icon, const QString& title, const QString& text, const QStringList& choices,
+               int defaultChoice, int escapeChoice) override;
     void beep() override;
 
 private:

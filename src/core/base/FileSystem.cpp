@@ -166,8 +166,34 @@ public:
     }
 
     OpenFile openForWriting(const std::string& path) override {
-        OpenFile f(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC), path);
-        if (!f.isOpen())
+        // A pipe nobody reads would hold a plain open for ever: the open does not wait, and is
+        // tried again for a few seconds, for a reader that is just starting (a script's
+        // other end). Once it is open the writes may wait, for a reader that is there.
+        constexpr int kReaderWaitSteps = 250; // of 20 ms: five seconds
+        OpenFile f;
+        for (int step = 0;; ++step) {
+            f = OpenFile(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), path);
+            if (f.isOpen() || errno != ENXIO || step == kReaderWaitSteps)
+                break;
+            ::usleep(20 * 1000);
+        }
+        if (!f.isOpen()) {
+            if (errno == ENXIO)
+                throw FileError(ENXIO, path,
+                                "Cannot write " + path +
+                                    ": no program is reading from it (a pipe nobody reads)");
+            fail("Cannot open", path, errno);
+        }
+        struct stat st {};
+        if (::fstat(f.fd(), &st) != 0)
+            fail("Cannot examine", path, errno);
+        // A disk or a partition is never written over as if it were a file.
+        if (S_ISBLK(st.st_mode))
+            throw FileError(EINVAL, path, "Cannot write " + path + ": it is a disk device");
+        if (S_ISREG(st.st_mode) && ::ftruncate(f.fd(), 0) != 0)
+            fail("Cannot write", path, errno);
+        const int flags = ::fcntl(f.fd(), F_GETFL);
+        if (flags < 0 || ::fcntl(f.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
             fail("Cannot open", path, errno);
         return f;
     }

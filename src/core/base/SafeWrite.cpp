@@ -1,6 +1,9 @@
 #include "core/base/SafeWrite.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace qvoj {
 namespace {
@@ -109,14 +112,40 @@ FileInfo CreateNewFile(FileSystem& fs, const std::string& path, std::string_view
 }
 
 void WriteToTarget(FileSystem& fs, const std::string& path, std::string_view bytes) {
-    const std::optional<FileInfo> now = fs.status(path);
+    std::string target = path;
+    std::optional<FileInfo> now = fs.status(path);
+    if (now && now->type == FileInfo::Type::SymbolicLink) {
+        // A link that leads nowhere is refused rather than followed to a new file.
+        struct stat led {};
+        if (::stat(path.c_str(), &led) != 0)
+            throw failedFileOperation("Cannot write", path, errno);
+        if (S_ISDIR(led.st_mode))
+            throw failedFileOperation("Cannot write", path, EISDIR);
+        // The file the link leads to is replaced as a plain file is (a new file beside it,
+        // renamed over it once complete), so a full disk never leaves it cut short; the
+        // link stays. A link to a pipe or a device (/dev/stdout) is written through.
+        if (S_ISREG(led.st_mode)) {
+            char* resolved = ::realpath(path.c_str(), nullptr);
+            if (!resolved)
+                throw failedFileOperation("Cannot write", path, errno);
+            target = resolved;
+            std::free(resolved);
+            now = fs.status(target);
+            if (!now || now->type != FileInfo::Type::Regular)
+                throw failedFileOperation("Cannot write", path, ENOENT);
+        }
+    }
     if (!now || now->type == FileInfo::Type::Regular) {
-        ReplaceFile(fs, path, bytes);
+        ReplaceFile(fs, target, bytes);
         return;
     }
-    OpenFile target = fs.openForWriting(path);
-    fs.write(target, bytes);
-    fs.close(target);
+    if (now->type == FileInfo::Type::Directory)
+        throw failedFileOperation("Cannot write", path, EISDIR);
+    // A pipe or a device (/dev/stdout): replacing it by a plain file would not deliver the
+    // bytes where they were sent.
+    OpenFile out = fs.openForWriting(target);
+    fs.write(out, bytes);
+    fs.close(out);
 }
 
 } // namespace qvoj

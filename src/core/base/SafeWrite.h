@@ -48,9 +48,11 @@ FileInfo ReplaceFile(FileSystem& fs, const std::string& path, std::string_view b
 FileInfo CreateNewFile(FileSystem& fs, const std::string& path, std::string_view bytes);
 
 // Writes `bytes` to a target the user named: a plain file (or a name not yet taken) is
-// replaced as ReplaceFile does; anything else (a link, a pipe, a device such as
-// /dev/stdout) is written to directly, since replacing it by a plain file would not deliver
-// the bytes where they were sent. Throws FileError naming `path`.
+// replaced as ReplaceFile does; a link's file is replaced the same way, the link kept (a
+// link that leads nowhere is refused); a pipe or a character device (/dev/stdout) is
+// written to directly, since replacing it by a plain file would not deliver the bytes where
+// they were sent, and a pipe nobody reads is refused at once rather than waited on. A
+// folder or a disk device is refused. Throws FileError naming `path`.
 void WriteToTarget(FileSystem& fs, const std::string& path, std::string_view bytes);
 
 } // namespace qvoj

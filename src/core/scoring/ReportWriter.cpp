@@ -4,10 +4,32 @@
 #include "core/scoring/ScoringError.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace qvoj {
 
 namespace {
+
+// Whether a text holds a control byte (below 0x20, or 0x7f), eight bytes at a time: every
+// character of every report passes through here, and almost none is one.
+bool holdsControlByte(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, text.data() + i, 8);
+        // A byte below 0x20 (a byte of 0x80 or more never counts), and a byte of 0x7f.
+        const std::uint64_t below = (x - 0x20 * kOnes) & ~x & kHighBits;
+        const std::uint64_t del = x ^ (0x7f * kOnes);
+        if (below | ((del - kOnes) & ~del & kHighBits))
+            return true;
+    }
+    for (; i < text.size(); ++i)
+        if (isControlByte(text[i]))
+            return true;
+    return false;
+}
 
 // Page budget: sections break the page when the counter would pass 58, and the first page's
 // footer is padded down to line 56.
@@ -94,9 +116,13 @@ public:
     bool next(std::string_view& line) {
         if (pos_ >= bytes_.size())
             return false;
-        std::size_t end = pos_;
-        while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n')
-            ++end;
+        // The line ends at its first CR or LF (memchr: every line of every paragraph is read).
+        const char* start = bytes_.data() + pos_;
+        const std::size_t rest = bytes_.size() - pos_;
+        const auto* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
+        const std::size_t toLf = lf ? std::size_t(lf - start) : rest;
+        const auto* cr = static_cast<const char*>(std::memchr(start, '\r', toLf));
+        std::size_t end = pos_ + (cr ? std::size_t(cr - start) : toLf);
         line = bytes_.substr(pos_, end - pos_);
         if (end < bytes_.size() && bytes_[end] == '\r' && end + 1 < bytes_.size() &&
             bytes_[end + 1] == '\n')
@@ -168,8 +194,13 @@ private:
     // and page breaks the writer makes: one in a record, a statement or a paragraph is shown
     // as "?", so it can neither break a page the counter does not know of nor drive a printer.
     void put(std::string_view text) {
-        for (const char c : text)
-            cur_ += isControlByte(c) ? '?' : c;
+        const std::size_t from = cur_.size();
+        cur_.append(text);
+        if (!holdsControlByte(text))
+            return;
+        for (std::size_t i = from; i < cur_.size(); ++i)
+            if (isControlByte(cur_[i]))
+                cur_[i] = '?';
     }
     // A number is written with a blank before and after it (a sign in place of the blank).
     void number(int n) {
@@ -219,9 +250,23 @@ private:
 
     std::string footerLine2() const;
 
-    std::string readText(const std::string& path) const {
-        const std::string name = path.substr(path.find_last_of('/') + 1);
-        return ReadProgramText(files_, path, name);
+    const std::string& readText(const std::string& path) const {
+        auto& read = data_.textsRead[path];
+        if (!read) {
+            const std::string name = path.substr(path.find_last_of('/') + 1);
+            read = ReadProgramText(files_, path, name);
+        }
+        return *read;
+    }
+    // A text that may be missing: null when there is no such file.
+    const std::string* readTextIfThere(const std::string& path) const {
+        if (const auto it = data_.textsRead.find(path); it != data_.textsRead.end())
+            return it->second ? &*it->second : nullptr;
+        if (!files_.exists(path)) {
+            data_.textsRead.emplace(path, std::nullopt);
+            return nullptr;
+        }
+        return &readText(path);
     }
 
     const ScoringData& data_;
@@ -349,9 +394,11 @@ void Report::printFooter() {
 }
 
 std::string Report::footerLine2() const {
-    if (data_.footerNotePath.empty() || !files_.exists(data_.footerNotePath))
+    const std::string* note =
+        data_.footerNotePath.empty() ? nullptr : readTextIfThere(data_.footerNotePath);
+    if (!note)
         return std::string(kFooterLine2);
-    const std::string bytes = readText(data_.footerNotePath);
+    const std::string& bytes = *note;
     std::string_view line; // an empty file gives an empty line
     LineCursor(bytes).next(line);
     if (line.size() > kFooterLine2Room)
@@ -666,7 +713,7 @@ void Report::scaleParagraph(int s) {
     ++ReportLine;
 
     const std::string fileName(kScales[s].paragraphFile);
-    const std::string bytes = readText(data_.paragraphPaths[s]);
+    const std::string& bytes = readText(data_.paragraphPaths[s]);
     LineCursor lines(bytes);
     std::string_view line;
     if (!lines.skipPast(key))
@@ -728,7 +775,7 @@ void Report::invalidScaleText(int kind) {
 }
 
 void Report::invalidTestText() {
-    const std::string bytes = readText(data_.invalidTestPath);
+    const std::string& bytes = readText(data_.invalidTestPath);
     LineCursor lines(bytes);
     std::string_view line;
     for (;;) {

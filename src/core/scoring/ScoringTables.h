@@ -8,6 +8,7 @@
 #include "core/scoring/ResponseChecks.h"
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,13 +96,17 @@ struct ReportTexts {
 };
 
 // Everything a run reads before scoring, with the paths of the texts read while the report
-// is written (they are opened at each use).
+// is written: each is read when a report first needs it, once per run (a run that writes
+// many reports, as qvoj-report --all does, reads each once; the program reads the tables
+// and texts again for every report).
 struct ScoringData {
     ScoringTables tables;
     ReportTexts texts;
     std::array<std::string, kScaleCount + 1> paragraphPaths{};
     std::string invalidTestPath;
     std::string footerNotePath; // may name a file that does not exist
+    // The texts read so far in this run, by path; nothing for a file that is not there.
+    mutable std::map<std::string, std::optional<std::string>> textsRead;
 };
 
 // The contents of the two files. Throw ScoringError naming the file, the line and the value

@@ -1,5 +1,6 @@
-// The print selection: the chosen clients' reports in list order, all of them, none, a printer
-// that fails on the way, and what each control says on the help line.
+// The print selection: the chosen clients' reports in list order, exactly as made, all of them,
+// none, a printer that fails on the way and what the supervisor answers then, the progress
+// window while the jobs go out, Esc, and what each control says on the help line.
 #include "app/scoring/PrintReport.h"
 #include "app/scoring/frmPrintSelected.h"
 #include "app/shell/Application.h"
@@ -13,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 using namespace qvoj;
 using namespace qvoj::test;
@@ -116,13 +120,116 @@ private slots:
         }
     }
 
-    void aPrinterErrorIsShownAndTheNextReportIsTriedAgain() {
+    void aFailedJobAsksAndTheAnswerDecidesWhatFollows_data() {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QList<int>>("printed");
+        QTest::addColumn<int>("lookups");
+        QTest::newRow("skip this client")
+            << QStringList{"Skip this client"} << QList<int>{2, 3} << 2;
+        QTest::newRow("retry") << QStringList{"Retry"} << QList<int>{1, 2, 3} << 2;
+        QTest::newRow("cancel the rest") << QStringList{"Cancel the rest"} << QList<int>{} << 1;
+        QTest::newRow("box closed") << QStringList{} << QList<int>{} << 1;
+    }
+    void aFailedJobAsksAndTheAnswerDecidesWhatFollows() {
+        QFETCH(QStringList, answers);
+        QFETCH(QList<int>, printed);
+        QFETCH(int, lookups);
         ReportCase c(3);
         c.rawPrinter.failures = 1;
+        for (const QString& a : answers)
+            c.prompts.answerChoice({a});
         run(c, {0, 1, 2}, 0);
-        QCOMPARE(c.prompts.texts(), QStringList{kPrinterErrorText});
-        QCOMPARE(rawJobs(c), expectedJobs({2, 3}));
+        QCOMPARE(c.prompts.shown.size(), 1);
+        QCOMPARE(c.prompts.shown[0].title, kPrinterErrorTitle);
+        QCOMPARE(c.prompts.shown[0].text,
+                 kPrinterErrorText +
+                     QStringLiteral("\n\nThe report of client 1 (1 of 3) has not been printed."));
+        QCOMPARE(c.prompts.shown[0].choices,
+                 (QStringList{"Retry", "Skip this client", "Cancel the rest"}));
+        std::vector<std::string> expected;
+        for (int client : printed)
+            expected.push_back(expectedReport("REPORT_" + std::to_string(client) + ".PRN") +
+                               "\f\r\n");
+        QCOMPARE(rawJobs(c), expected);
+        // The printer is looked up once a run, and again after a failure.
+        QCOMPARE(c.printer.connections, lookups);
+        QCOMPARE(c.state.CurrentClient, 3);
         QVERIFY(c.leftInTemp().empty());
+    }
+
+    // Another run writing REPORT.PRN while the selection prints (qvoj-report writes the same
+    // file) changes nothing that is printed.
+    void eachJobIsExactlyTheReportMadeForItsClient() {
+        ReportCase c(3);
+        c.printer.onJob = [&](const PrintJob&) {
+            TempDir::writeFile(c.state.paths.reportFile(), "another client's report\r\n");
+        };
+        run(c, {0, 1, 2}, 0);
+        QCOMPARE(rawJobs(c), expectedJobs({1, 2, 3}));
+    }
+
+    // While each job goes out the progress window says which it is, and the screen's own
+    // thread goes on (it is the one that reads the window here while the job waits).
+    void theProgressWindowShowsEachJobWhileTheScreenGoesOn() {
+        ReportCase c(3);
+        std::mutex m;
+        std::condition_variable seen;
+        int started = 0, read = 0;
+        c.printer.onJob = [&](const PrintJob&) {
+            std::unique_lock lock(m);
+            const int mine = ++started;
+            seen.wait_for(lock, std::chrono::seconds(10), [&] { return read >= mine; });
+        };
+        QStringList shown, problems{QStringLiteral("not checked")};
+        QString title;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w->objectName() != QLatin1String("frmPrintProgress"))
+                return;
+            if (problems.size() == 1 && problems[0] == QLatin1String("not checked")) {
+                title = w->windowTitle();
+                problems = accessibilityProblems(w);
+            }
+            const QString text = w->findChild<QLabel*>(QStringLiteral("lblProgress"))->text();
+            const std::lock_guard lock(m);
+            if (started > read &&
+                text == QStringLiteral("Printing report %1 of 3...").arg(started)) {
+                shown << text;
+                read = started;
+                seen.notify_all();
+            }
+        });
+        look.start(5);
+        run(c, {0, 1, 2}, 0);
+        look.stop();
+        QCOMPARE(shown, (QStringList{"Printing report 1 of 3...", "Printing report 2 of 3...",
+                                     "Printing report 3 of 3..."}));
+        QCOMPARE(title, QStringLiteral("Printing Reports"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QCOMPARE(rawJobs(c), expectedJobs({1, 2, 3}));
+    }
+
+    // The screen names no cancel choice: Esc does nothing; its close button is "Return to
+    // Main Menu".
+    void escDoesNothingAndClosingTheWindowReturnsWithoutPrinting() {
+        ReportCase c(3);
+        c.state.CurrentClient = 2;
+        frmPrintSelected screen(c.services, {});
+        ModalDriver driver;
+        bool openAfterEsc = false;
+        driver.then([&](QWidget* w) {
+            (void)QTest::qWaitFor([&] { return screen.clientList()->list()->count() > 0; }, 5000);
+            clickRow(screen.clientList()->list(), 1);
+            QTest::keyClick(w, Qt::Key_Escape);
+            QTest::keyClick(screen.clientList()->list(), Qt::Key_Escape);
+            openAfterEsc = w->isVisible();
+            w->close();
+        });
+        QVERIFY(!screen.run().proceeded());
+        QVERIFY(openAfterEsc);
+        QVERIFY(c.rawPrinter.jobs.empty());
+        QCOMPARE(c.state.CurrentClient, 2);
     }
 
     void eachControlSaysWhatItDoes() {

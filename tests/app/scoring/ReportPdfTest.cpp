@@ -1,7 +1,7 @@
 // The rendered pages, read back from the PDF: one sheet per form-feed part, every line's text
 // where the report puts it, whatever the paper, the line length or the page length; and the
 // same PDF from qvoj-report without a display.
-#include "app/scoring/ReportPageRenderer.h"
+#include "render/ReportPageRenderer.h"
 #include "support/PdfText.h"
 #include "support/ReportCase.h"
 #include "support/ScreenTestMain.h"
@@ -39,7 +39,7 @@ private slots:
         const ReportPageRenderer renderer(size);
         TempDir dir;
         const QString pdf = QString::fromStdString(dir.file("report.pdf"));
-        renderer.savePdf(pages, QStringLiteral("QVO-J report, client 1"), pdf);
+        renderer.savePdf(pages, QStringLiteral("QVO-J report, client 1"), pdf.toStdString());
 
         QCOMPARE(pdfPageCount(pdf), int(pages.pages.size()));
         const ReportSheetLayout plan = renderer.layout(pages);
@@ -82,15 +82,16 @@ private slots:
 
     void aPdfThatCannotBeWrittenNamesItsFileAndLeavesNothing() {
         TempDir dir;
-        const QString path = QString::fromStdString(dir.file("no such folder/report.pdf"));
+        const std::string path = dir.file("no such folder/report.pdf");
         ReportPages pages;
         pages.pages.push_back({"x"});
         try {
             ReportPageRenderer().savePdf(pages, QString(), path);
             QFAIL("no error");
         } catch (const std::runtime_error& e) {
-            QVERIFY(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cannot write ") + path));
+            QVERIFY(std::string(e.what()).rfind("Cannot write " + path, 0) == 0);
         }
+        QVERIFY(!std::filesystem::exists(dir.file("no such folder")));
     }
 };
 

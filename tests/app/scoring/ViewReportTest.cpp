@@ -1,5 +1,5 @@
 // The report viewer: scores on activation and shows the whole report, moves the scrolling keys
-// to the report, prints the file as it stands in both modes, saves a PDF, and closes with a
+// to the report, prints the report shown in both modes, saves a PDF, and closes with a
 // message when the report cannot be made.
 #include "app/scoring/PrintReport.h"
 #include "app/scoring/frmViewReport.h"
@@ -107,16 +107,21 @@ private slots:
         QVERIFY(c.rawPrinter.jobs.empty()); // the key did not press the button
     }
 
-    void printReportSendsTheFileAsItStandsAndLeavesItUnchanged() {
+    // What is printed is the report on screen, byte for byte: another run may have written
+    // REPORT.PRN since (qvoj-report writes the same file by default).
+    void printReportSendsTheReportShownAndLeavesTheFileAlone() {
         for (const bool printDOS : {true, false}) {
-            ReportCase c(1);
+            ReportCase c(2);
             c.state.CurrentClient = 1;
             c.state.PrintDOS = printDOS;
             c.pagePrinter.failures = c.rawPrinter.failures = 1; // the first print fails
+            const std::string shownReport = expectedReport("REPORT_1.PRN");
+            const std::string otherReport = expectedReport("REPORT_2.PRN");
             frmViewReport viewer(c.services, {});
             ModalDriver driver;
             driver.then([&](QWidget* w) {
-                whenReportShown(w, [w] {
+                whenReportShown(w, [&, w] {
+                    TempDir::writeFile(c.state.paths.reportFile(), otherReport);
                     for (int i = 0; i < 3; ++i)
                         button(w, "cmdPrintReport")->click();
                     button(w, "cmdCancel")->click();
@@ -124,20 +129,20 @@ private slots:
             });
             viewer.run();
 
-            const std::string report = c.report();
-            QCOMPARE(report, expectedReport("REPORT_1.PRN"));
+            QCOMPARE(c.report(), otherReport); // printing never writes it
             QCOMPARE(c.prompts.texts(), QStringList{kPrinterErrorText});
             QCOMPARE(c.prompts.shown[0].title, QStringLiteral("Printer Error"));
+            QCOMPARE(c.prompts.shown[0].choices, (QStringList{"Retry", "Cancel"}));
             if (printDOS) {
                 QCOMPARE(c.rawPrinter.jobs.size(), std::size_t(2));
                 for (const auto& job : c.rawPrinter.jobs) {
-                    QCOMPARE(job.bytes, report + "\f\r\n");
+                    QCOMPARE(job.bytes, shownReport + "\f\r\n");
                     QCOMPARE(job.title, QStringLiteral("QVO-J report, client 1"));
                 }
                 QVERIFY(c.pagePrinter.jobs.empty());
             } else {
                 QCOMPARE(c.pagePrinter.jobs.size(), std::size_t(2));
-                QCOMPARE(c.pagePrinter.jobs[0].pages.pages, SplitReportPages(report).pages);
+                QCOMPARE(c.pagePrinter.jobs[0].pages.pages, SplitReportPages(shownReport).pages);
                 QVERIFY(c.rawPrinter.jobs.empty());
             }
         }

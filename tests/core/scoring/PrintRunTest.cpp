@@ -1,5 +1,6 @@
-// Printing several reports: the two passes, their order, the private copies and what a print
-// sends; and the layout of the printed sheets.
+// Printing several reports: the two passes, their order, the private copies, exactly what
+// each print sends, what a failed job or a cancel does, what a killed run leaves; and the
+// layout of the printed sheets.
 #include "core/scoring/PrintRun.h"
 
 #include "core/clients/ClientFile.h"
@@ -10,9 +11,11 @@
 #include "support/TestFiles.h"
 #include "support/WorkedExample.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qvoj {
 namespace {
@@ -34,9 +37,7 @@ struct PrintRunFixture : ::testing::Test {
         state.ClientFilePath = data.file(kClientFileName);
         LoadClientFile(state);
         steps.tempParent = temp.path();
-        steps.printReport = [this](int slot) {
-            printed.push_back(slot);
-            reports.push_back(ReadReportFile(state));
+        steps.print = [this](const ReportToPrint& r) {
             // While printing, the copies are in one private folder and nowhere else.
             const auto folders = entries(temp.path());
             EXPECT_EQ(folders.size(), 1u);
@@ -44,6 +45,15 @@ struct PrintRunFixture : ::testing::Test {
             ::stat((temp.path() + "/" + folders.at(0)).c_str(), &st);
             EXPECT_EQ(st.st_mode & 07777, 0700u);
             EXPECT_EQ(entries(out.path()), std::vector<std::string>{"REPORT.PRN"});
+            // Another run (qvoj-report writes the same file) puts another report in
+            // REPORT.PRN while this one prints: what is printed must not change.
+            test::TempDir::writeFile(state.paths.reportFile(), "another client's report");
+            if (failures > 0) {
+                --failures;
+                throw PrinterError("the queue refuses jobs");
+            }
+            printed.push_back(r.slot);
+            reports.push_back(r.report);
         };
     }
 
@@ -51,16 +61,19 @@ struct PrintRunFixture : ::testing::Test {
     test::FakeFileSystem files;
     ProgramState state;
     PrintRunSteps steps;
+    int failures = 0;
     std::vector<int> printed;
     std::vector<std::string> reports;
 };
 
-TEST_F(PrintRunFixture, ASelectionPrintsEachChosenClientsReportInListOrder) {
-    PrintReportsInTwoPasses(state, {2, 5}, {}, steps);
+TEST_F(PrintRunFixture, ASelectionPrintsExactlyEachChosenClientsReportInListOrder) {
+    const PrintRunOutcome outcome = PrintReportsInTwoPasses(state, {2, 5}, {}, steps);
     EXPECT_EQ(printed, (std::vector<int>{2, 5}));
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0], expectedReport("REPORT_2.PRN"));
     EXPECT_EQ(reports[1], expectedReport("REPORT_5.PRN"));
+    EXPECT_EQ(outcome.printed, printed);
+    EXPECT_FALSE(outcome.cancelled);
     EXPECT_EQ(state.CurrentClient, 5);
     EXPECT_TRUE(entries(temp.path()).empty()) << "the copies outlived the run";
 }
@@ -71,6 +84,78 @@ TEST_F(PrintRunFixture, PrintAllGoesInSlotOrderWithTheSummaryAndEndsOnTheFirstCl
     EXPECT_EQ(reports.at(0), expectedReport("REPORT_1_summary.PRN"));
     EXPECT_EQ(state.CurrentClient, 1);
     EXPECT_TRUE(entries(temp.path()).empty());
+}
+
+TEST_F(PrintRunFixture, AFailedJobStopsTheRunUntilTheSupervisorSaysWhatNext) {
+    struct Case {
+        const char* name;
+        std::vector<AfterPrintFailure> answers;
+        std::vector<int> printed, skipped;
+        bool cancelled;
+    } cases[] = {
+        {"retry", {AfterPrintFailure::Retry}, {1, 2, 3}, {}, false},
+        {"skip the client", {AfterPrintFailure::SkipClient}, {2, 3}, {1}, false},
+        {"cancel the rest", {AfterPrintFailure::CancelRest}, {}, {}, true},
+        {"retry, then skip",
+         {AfterPrintFailure::Retry, AfterPrintFailure::SkipClient},
+         {2, 3},
+         {1},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printed.clear();
+        failures = int(c.answers.size());
+        std::vector<AfterPrintFailure> answers = c.answers;
+        std::vector<PrintFailureQuestion> asked;
+        steps.afterFailure = [&](const ReportToPrint& r, const PrintFailureQuestion& q,
+                                 const std::string& why) {
+            EXPECT_EQ(r.slot, 1);
+            EXPECT_EQ(why, "the queue refuses jobs");
+            asked.push_back(q);
+            const AfterPrintFailure answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        };
+        const PrintRunOutcome outcome = PrintReportsInTwoPasses(state, {1, 2, 3}, {}, steps);
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(outcome.printed, c.printed);
+        EXPECT_EQ(outcome.skipped, c.skipped);
+        EXPECT_EQ(outcome.cancelled, c.cancelled);
+        EXPECT_EQ(asked.size(), c.answers.size()) << "asked once for each failure";
+        EXPECT_TRUE(entries(temp.path()).empty());
+    }
+}
+
+TEST_F(PrintRunFixture, ACancelledRunMakesAndPrintsNothingMore) {
+    int made = 0;
+    steps.progress = [&](const PrintProgress& p) {
+        made += p.stage == PrintProgress::Stage::Making;
+    };
+    steps.cancelled = [&] { return made == 2; }; // during the second report's making
+    const PrintRunOutcome outcome = PrintAllReports(state, {}, steps);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(state.CurrentClient, 1);
+    EXPECT_TRUE(entries(temp.path()).empty());
+
+    // Cancelled while a job was being sent: the job's failure is no question.
+    made = 0;
+    bool asked = false;
+    failures = 1;
+    bool stop = false;
+    steps.cancelled = [&] { return stop; };
+    steps.progress = [&](const PrintProgress& p) {
+        stop = p.stage == PrintProgress::Stage::Printing;
+    };
+    steps.afterFailure = [&](const ReportToPrint&, const PrintFailureQuestion&,
+                             const std::string&) {
+        asked = true;
+        return AfterPrintFailure::Retry;
+    };
+    EXPECT_TRUE(PrintAllReports(state, {}, steps).cancelled);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(printed.empty());
 }
 
 TEST_F(PrintRunFixture, AFailureStopsTheRunAndStillRemovesTheCopies) {
@@ -94,6 +179,75 @@ TEST_F(PrintRunFixture, AFailureStopsTheRunAndStillRemovesTheCopies) {
         EXPECT_TRUE(entries(temp.path()).empty());
         EXPECT_EQ(state.CurrentClient, 1);
     }
+}
+
+TEST(PrintFailureQuestion, SkippingIsOfferedWhileOtherReportsFollow) {
+    using A = AfterPrintFailure;
+    struct Case {
+        std::size_t index, count;
+        std::vector<std::pair<A, std::string>> choices;
+        std::string detail;
+    } cases[] = {
+        {0, 1, {{A::Retry, "Retry"}, {A::CancelRest, "Cancel"}}, ""},
+        {2,
+         51,
+         {{A::Retry, "Retry"},
+          {A::SkipClient, "Skip this client"},
+          {A::CancelRest, "Cancel the rest"}},
+         "The report of client 7 (3 of 51) has not been printed."},
+        {50,
+         51,
+         {{A::Retry, "Retry"}, {A::CancelRest, "Cancel"}},
+         "The report of client 7 (51 of 51) has not been printed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        const PrintFailureQuestion q = AskAfterPrintFailure(7, c.index, c.count);
+        EXPECT_EQ(q.choices, c.choices);
+        EXPECT_EQ(q.detail, c.detail);
+        EXPECT_EQ(q.choices.at(q.defaultChoice).first, A::Retry);
+        EXPECT_EQ(q.choices.at(q.escapeChoice).first, A::CancelRest);
+    }
+    EXPECT_EQ(ProgressText({PrintProgress::Stage::Printing, 2, 51, 7}),
+              "Printing report 3 of 51...");
+    EXPECT_EQ(ProgressText({PrintProgress::Stage::Making, 0, 1, 7}), "Preparing report 1 of 1...");
+}
+
+// What a killed print run leaves is removed at the next start, and nothing else is.
+TEST(LeftoverPrintFolders, OnlyThisUsersUnheldFoldersOfCopiesAreRemoved) {
+    test::TempDir tmp;
+    const auto folder = [&](const std::string& name, std::vector<std::string> files) {
+        fs::create_directory(tmp.file(name));
+        fs::permissions(tmp.file(name), fs::perms::owner_all);
+        for (const std::string& f : files)
+            test::TempDir::writeFile(tmp.file(name) + "/" + f, "the report of a client");
+    };
+    folder("qvoj-print-aB3xY9", {"temp1", "temp2", "temp12"}); // a killed run's
+    folder("qvoj-print-Qq0000", {});                           // killed before any copy
+    folder("qvoj-print-abc", {"temp1"});                       // not the program's name
+    folder("qvoj-printed-abcdef", {"temp1"});
+    folder("qvoj-print-keep01", {"temp1", "notes.txt"}); // something else in it
+    folder("qvoj-print-other1", {"temp1"});              // another user's
+    ASSERT_EQ(::chown(tmp.file("qvoj-print-other1").c_str(), 65534, 65534), 0);
+    test::TempDir elsewhere;
+    test::TempDir::writeFile(elsewhere.file("temp1"), "keep");
+    fs::create_directory_symlink(elsewhere.path(), tmp.file("qvoj-print-link01"));
+    test::TempDir::writeFile(tmp.file("qvoj-print-file01"), "a plain file");
+    const PrivateFolder running(tmp.path()); // a run of another copy, still printing
+    test::TempDir::writeFile(running.file("temp1"), "being printed");
+
+    EXPECT_EQ(RemoveLeftoverPrintFolders(tmp.path()), 2);
+
+    std::vector<std::string> left = entries(tmp.path());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {
+        "qvoj-print-abc",    "qvoj-printed-abcdef", "qvoj-print-keep01",   "qvoj-print-other1",
+        "qvoj-print-link01", "qvoj-print-file01",   nameOf(running.path())};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(test::readFile(elsewhere.file("temp1")), "keep");
+    EXPECT_TRUE(fs::exists(running.file("temp1")));
+    EXPECT_EQ(RemoveLeftoverPrintFolders(tmp.file("no such folder")), 0);
 }
 
 TEST(PrintJob, TheFormFeedThatEjectsTheLastPageGoesIntoTheJobOnly) {

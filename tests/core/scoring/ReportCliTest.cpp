@@ -2,13 +2,19 @@
 #include "core/scoring/ReportWriter.h"
 #include "core/shell/Version.h"
 #include "support/ReadOnlyMount.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace qvoj {
 namespace {
@@ -56,7 +62,9 @@ protected:
 TEST_F(ReportCli, BadUsageExitsWithTwo) {
     for (const char* args :
          {"", "--all", "--data x", "--data x --client 1 --all", "--data x --client abc",
-          "--data x --client 0", "--data x --all --frob", "--data"}) {
+          "--data x --client 0", "--data x --client +3", "--data x --client ' 3'",
+          "--data x --client '3 '", "--data x --client 3x", "--data x --client -1",
+          "--data x --all --frob", "--data"}) {
         const ToolRun r = run(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.err.find("Try 'qvoj-report --help'"), std::string::npos) << args;
@@ -135,6 +143,135 @@ TEST_F(ReportCli, OutputThroughALinkReachesWhatTheLinkNames) {
     EXPECT_TRUE(elsewhere.read("report.prn") == expectedReport(5));
     EXPECT_TRUE(std::filesystem::is_symlink(tmp.file("to-stdout")));
     EXPECT_TRUE(std::filesystem::is_symlink(tmp.file("to-file")));
+}
+
+// What the user names with --output or --pdf gets the bytes, or a message, and never loses
+// what it held: a pipe or a device is written to, never replaced by a file; a pipe nobody
+// reads is refused after a few seconds rather than waited on for ever; a link's file is replaced
+// only once the new one is complete, so a full disk leaves its old content whole; a new file is
+// readable by its owner only.
+TEST_F(ReportCli, SpecialTargetsAreWrittenToNeverReplacedNorWaitedOn) {
+    const bool pdfHelper =
+        std::filesystem::exists(std::string(QVOJ_PROGRAM_DIR) + "/qvoj-report-pdf");
+    test::SmallDisk disk(256);
+    const std::string oldContent(100 * 1024, 'o');
+    enum Target { NewFile, FifoWithoutReader, FifoWithReader, LinkToDevNull, LinkOnFullDisk };
+    struct Case {
+        const char* option;
+        Target target;
+    };
+    const Case cases[] = {
+        {"--output", NewFile},           {"--pdf", NewFile},
+        {"--output", FifoWithoutReader}, // --pdf goes the same way, after a few seconds
+        {"--output", FifoWithReader},    {"--pdf", FifoWithReader},
+        {"--output", LinkToDevNull},     {"--pdf", LinkToDevNull},
+        {"--output", LinkOnFullDisk},    {"--pdf", LinkOnFullDisk},
+    };
+    for (const Case& c : cases) {
+        const bool pdf = std::string(c.option) == "--pdf";
+        SCOPED_TRACE(std::string(c.option) + " target " + std::to_string(c.target));
+        if (pdf && !pdfHelper)
+            continue; // a build without the desktop program makes no PDF
+        test::TempDir dir;
+        std::string target = dir.file("target");
+        std::string fullDiskFile;
+        switch (c.target) {
+        case NewFile:
+            break;
+        case FifoWithoutReader:
+        case FifoWithReader:
+            ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+            break;
+        case LinkToDevNull:
+            std::filesystem::create_symlink("/dev/null", target);
+            break;
+        case LinkOnFullDisk:
+            if (!disk.mounted())
+                continue; // no privilege to mount a small disk here
+            fullDiskFile = disk.file("report");
+            test::TempDir::writeFile(fullDiskFile, oldContent);
+            test::TempDir::writeFile(disk.file("filler"), std::string(150 * 1024, 'f'));
+            std::filesystem::create_symlink(fullDiskFile, target);
+            break;
+        }
+        // A reader for the pipe, as a shell's process substitution would be: open before the
+        // tool starts, reading until the tool closes it.
+        std::string fromPipe;
+        std::thread reader;
+        int heldOpen =
+            -1; // a writer of the test's own, so the reader sees no end before the tool's
+        if (c.target == FifoWithReader) {
+            const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            heldOpen = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(heldOpen, 0);
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            reader = std::thread([fd, &fromPipe] {
+                char buffer[65536];
+                for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;)
+                    if (n > 0)
+                        fromPipe.append(buffer, std::size_t(n));
+                    else if (errno != EINTR)
+                        break;
+                ::close(fd);
+            });
+        }
+        const mode_t oldMask = ::umask(022);
+        const std::string command = "timeout 60 '" + kTool + "' " + caseArgs + "--all " + c.option +
+                                    " '" + target + "' 2>'" + tmp.file("err") + "'";
+        const int status = std::system(command.c_str());
+        ::umask(oldMask);
+        if (reader.joinable()) {
+            ::close(heldOpen);
+            reader.join();
+        }
+        const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const std::string err = tmp.read("err");
+        struct stat st {};
+        ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+        switch (c.target) {
+        case NewFile:
+            EXPECT_EQ(exitCode, 0) << err;
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            EXPECT_EQ(readFile(target).substr(0, pdf ? 5 : 2), pdf ? "%PDF-" : "\r\n");
+            break;
+        case FifoWithoutReader:
+            EXPECT_EQ(exitCode, 1) << "it waited for a reader (124: stopped after a minute)";
+            EXPECT_NE(err.find("no program is reading from it"), std::string::npos) << err;
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            break;
+        case FifoWithReader:
+            EXPECT_EQ(exitCode, 0) << err;
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            EXPECT_EQ(fromPipe.substr(0, pdf ? 5 : 2), pdf ? "%PDF-" : "\r\n");
+            break;
+        case LinkToDevNull: {
+            EXPECT_EQ(exitCode, 0) << err;
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            struct stat devNull {};
+            ASSERT_EQ(::stat("/dev/null", &devNull), 0);
+            EXPECT_TRUE(S_ISCHR(devNull.st_mode)) << "/dev/null was replaced";
+            break;
+        }
+        case LinkOnFullDisk:
+            EXPECT_EQ(exitCode, 1) << err;
+            EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            EXPECT_TRUE(readFile(fullDiskFile) == oldContent) << "the old report was cut";
+            EXPECT_EQ(std::filesystem::directory_iterator(disk.path()) ==
+                          std::filesystem::directory_iterator(),
+                      false);
+            for (const auto& e : std::filesystem::directory_iterator(disk.path()))
+                EXPECT_TRUE(e.path().filename() == "report" || e.path().filename() == "filler")
+                    << e.path() << " left behind";
+            std::filesystem::remove(disk.file("filler"));
+            break;
+        }
+    }
+    if (!disk.mounted())
+        GTEST_SKIP() << "no privilege to mount a small disk here: the full-disk cases were "
+                        "not run";
 }
 
 TEST_F(ReportCli, AClientFileOnAReadOnlyDiskIsReportedOn) {

@@ -1,13 +1,13 @@
-#include "app/scoring/ReportPageRenderer.h"
+#include "render/ReportPageRenderer.h"
 
-#include "app/shell/TextBridge.h"
+#include "core/base/SafeWrite.h"
+#include "core/base/Text.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace qvoj {
@@ -91,7 +91,9 @@ void ReportPageRenderer::writePdf(const ReportPages& pages, const QString& title
             if (page[i].empty())
                 continue;
             const double top = (plan.top + double(i) * plan.lineStep) * scale;
-            painter.drawText(QPointF(plan.left * scale, top + ascent), toQString(page[i]));
+            // The report is single-byte text (Windows-1252).
+            painter.drawText(QPointF(plan.left * scale, top + ascent),
+                             QString::fromUtf8(fromSingleByte(page[i])));
         }
     }
     if (!painter.end())
@@ -106,22 +108,10 @@ QByteArray ReportPageRenderer::pdf(const ReportPages& pages, const QString& titl
 }
 
 void ReportPageRenderer::savePdf(const ReportPages& pages, const QString& title,
-                                 const QString& path) const {
-    QSaveFile file(path);
-    const auto failed = [&](const QString& why) {
-        return std::runtime_error(
-            fromQString(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + why));
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        throw failed(file.errorString());
-    try {
-        writePdf(pages, title, file);
-    } catch (const std::runtime_error& e) {
-        file.cancelWriting();
-        throw failed(QString::fromUtf8(e.what()));
-    }
-    if (!file.commit())
-        throw failed(file.errorString());
+                                 const std::string& path, FileSystem& files) const {
+    const QByteArray document = pdf(pages, title);
+    WriteToTarget(files, path,
+                  std::string_view(document.constData(), std::size_t(document.size())));
 }
 
 } // namespace qvoj

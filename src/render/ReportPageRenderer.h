@@ -2,8 +2,12 @@
 // The report's pages painted on sheets: "Courier New" 11.5 pt ("Liberation Mono" stands in
 // for it, metric for metric, where it is not installed), one sheet per form-feed part, each
 // line where the report puts it and never reflowed or wrapped; the sizes come from
-// PlanReportSheets. Printing through the printing system and "Save as PDF" both go through
-// here, so a saved PDF holds exactly what the printer is sent.
+// PlanReportSheets. Printing through the printing system, "Save as PDF" and qvoj-report --pdf
+// all go through here, so a saved PDF holds exactly what the printer is sent.
+//
+// It needs Qt Gui alone (fonts, a PDF writer, a painter), no widgets and no display: the
+// desktop program and qvoj-report's PDF helper share it.
+#include "core/base/FileSystem.h"
 #include "core/scoring/PrintLayout.h"
 #include "core/scoring/ReportPages.h"
 
@@ -11,6 +15,7 @@
 #include <QFont>
 #include <QPageSize>
 #include <QString>
+#include <string>
 
 class QIODevice;
 
@@ -32,9 +37,12 @@ public:
     // cannot be written.
     void writePdf(const ReportPages& pages, const QString& title, QIODevice& out) const;
     QByteArray pdf(const ReportPages& pages, const QString& title) const;
-    // Into a file, complete or not at all (an old file of that name stays as it was).
-    // Throws std::runtime_error naming the file and what went wrong.
-    void savePdf(const ReportPages& pages, const QString& title, const QString& path) const;
+    // Into the file the user named, through the program's safe writer (WriteToTarget): a plain
+    // file is replaced only once the document is complete, a new one is readable by its owner
+    // only, a pipe or a device is written to and never replaced. Throws std::runtime_error
+    // (FileError when the file cannot be written) naming the file and what went wrong.
+    void savePdf(const ReportPages& pages, const QString& title, const std::string& path,
+                 FileSystem& files = systemFileSystem()) const;
 
 private:
     QPageSize paper_;
