@@ -1,10 +1,12 @@
 #include "app/shell/frmDriveSelect.h"
 
 #include "app/shell/Prompts.h"
+#include "core/shell/DataLocation.h"
 
-#include <QComboBox>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,6 +19,15 @@
 
 namespace qvoj {
 namespace {
+
+// The folder will hold clients' names: its owner's only.
+void makeDataFolder(const QString& path) {
+    try {
+        CreateDataFolder(systemFileSystem(), QFile::encodeName(path).toStdString());
+    } catch (const FileError&) {
+        // The failure shows up, with its cause, when the location is opened.
+    }
+}
 
 bool usable(const QString& folder) {
     const QFileInfo info(folder);
@@ -134,16 +145,15 @@ void frmDriveSelect::fillList() {
         // The open location first, whatever kind of place it is.
         const auto it = std::find_if(shown_.begin(), shown_.end(),
                                      [&](const DrivePlace& p) { return p.path == open; });
-        DrivePlace place = it != shown_.end() ? *it
-                                              : DrivePlace{QStringLiteral("Open now (%1)").arg(open),
-                                                           open, false};
+        DrivePlace place = it != shown_.end()
+                               ? *it
+                               : DrivePlace{QStringLiteral("Open now (%1)").arg(open), open, false};
         if (it != shown_.end())
             shown_.erase(it);
         shown_.prepend(place);
     }
-    if (!result_.isEmpty() && std::none_of(shown_.begin(), shown_.end(), [&](const DrivePlace& p) {
-            return p.path == result_;
-        }))
+    if (!result_.isEmpty() && std::none_of(shown_.begin(), shown_.end(),
+                                           [&](const DrivePlace& p) { return p.path == result_; }))
         shown_.append({result_, result_, false}); // a folder picked earlier with the chooser
     drDrive_->clear();
     for (const DrivePlace& place : shown_)
@@ -205,7 +215,7 @@ void frmDriveSelect::done(int r) {
     if (chosen_)
         for (const DrivePlace& place : shown_)
             if (place.createWhenChosen && place.path == result_ && !QDir(place.path).exists())
-                QDir().mkpath(place.path); // a failure shows up when the location is opened
+                makeDataFolder(place.path);
     QDialog::done(r);
 }
 

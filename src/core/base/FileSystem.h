@@ -7,6 +7,7 @@
 //
 // The operations are the small steps a careful save is made of (create a temporary file,
 // write, sync, rename, sync the folder); ReplaceFile (SafeWrite.h) puts them together.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -35,6 +36,17 @@ public:
     explicit NotRegularFileError(const std::string& path);
 };
 
+// A lock another process holds was not given up within the time allowed. `holder` names who
+// holds it ("qvoj, process 1234") when the system says, and is empty otherwise.
+class LockBusy : public FileError {
+public:
+    LockBusy(const std::string& path, std::string holder, std::chrono::milliseconds waited);
+    const std::string& holder() const { return holder_; }
+
+private:
+    std::string holder_;
+};
+
 // What the system says about a name in a folder, without following a link: enough to tell
 // whether it is still the same file.
 struct FileInfo {
@@ -46,6 +58,7 @@ struct FileInfo {
     unsigned mode = 0; // permission bits
     unsigned owner = 0;
     unsigned group = 0;
+    std::uint64_t links = 1; // names the file has; 0 once the last is gone while it is open
 
     bool sameFileAs(const FileInfo& o) const { return device == o.device && inode == o.inode; }
 };
@@ -121,6 +134,17 @@ public:
     // Gives the file the permissions and owner of the file it replaces, as far as the system
     // and the disk allow (best effort: a file left as its creator's, owner-only, is safe).
     virtual void copyAccess(OpenFile& file, const FileInfo& from) = 0;
+    // An existing plain file opened to be written over in place (nothing created, nothing
+    // emptied), without following a link and without waiting on a pipe. Throws
+    // NotRegularFileError for anything but a plain file, FileError otherwise.
+    virtual OpenFile openInPlace(const std::string& path) = 0;
+    // Writes all of `bytes` at `offset`, over what is there. Throws FileError.
+    virtual void writeAt(OpenFile& file, std::uint64_t offset, std::string_view bytes) = 0;
+    // Overwrites every byte of an open file that no name refers to any more with zeros and
+    // waits until they are on the medium, so its blocks go back to the disk blank. Done only
+    // when no other process has the file open (a reader of the old version must not see
+    // zeros): false when it was left as it was. Throws FileError when the writing fails.
+    virtual bool eraseUnlinked(OpenFile& file) = 0;
     // Waits until what was written is on the medium. Throws FileError.
     virtual void sync(OpenFile& file) = 0;
     virtual FileInfo info(const OpenFile& file) const = 0;
@@ -134,10 +158,17 @@ public:
     virtual void renameFile(const std::string& from, const std::string& to) = 0;
     // Waits until the folder's names (a rename, a new file) are on the medium.
     virtual void syncFolder(const std::string& folder) = 0;
+    // Makes the folder `path` (its parent must exist) with the permission bits `mode`, less
+    // what the umask takes away. Throws FileError (EEXIST when the name is taken).
+    virtual void createFolder(const std::string& path, unsigned mode) = 0;
+    // The file that `path` leads to, every link followed, as an absolute path; nothing when
+    // it leads to no file (a dangling link). Throws FileError for any other failure.
+    virtual std::optional<std::string> resolve(const std::string& path) const = 0;
 
-    // Waits for, then holds, an exclusive lock on the lock file `path` (created when
-    // missing), for as long as the returned file is open. Throws FileError.
-    virtual OpenFile lock(const std::string& path) = 0;
+    // Waits at most `patience` for, then holds, an exclusive lock on the lock file `path`
+    // (created when missing), for as long as the returned file is open. Throws LockBusy when
+    // another process holds it all that time, FileError for any other failure.
+    virtual OpenFile lock(const std::string& path, std::chrono::milliseconds patience) = 0;
 };
 
 // The operating system's files.

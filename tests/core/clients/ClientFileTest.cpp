@@ -160,10 +160,13 @@ TEST(ClientFile, ASaveReplacesTheWholeFileAndReachesTheDiskBeforeItCounts) {
             if (c.op == Op::Rename)
                 temp = c.from;
         }
-    // Written in full and synced under another name, then renamed over the file, then the
-    // folder synced so the rename lasts: a power cut at any step leaves one whole file.
-    EXPECT_EQ(steps, (std::vector<Op>{Op::CreateUnique, Op::Write, Op::Sync, Op::Close, Op::Rename,
-                                      Op::SyncFolder}));
+    // Checked against what was loaded, written in full and synced under another name, checked
+    // again, then renamed over the file, then the folder synced so the rename lasts: a power
+    // cut at any step leaves one whole file. Only then are the old file's bytes erased (it
+    // was opened before the rename): before, a power cut could bring it back.
+    EXPECT_EQ(steps, (std::vector<Op>{Op::ReadRegular, Op::CreateUnique, Op::Write, Op::Sync,
+                                      Op::Close, Op::ReadRegular, Op::OpenInPlace, Op::Rename,
+                                      Op::SyncFolder, Op::Erase}));
     EXPECT_EQ(temp.rfind(f.dir.file("DATA401.QVJ."), 0), 0u) << temp;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.dir.path()), {}), 1);
     EXPECT_EQ(f.file().size(), 3u * 233);

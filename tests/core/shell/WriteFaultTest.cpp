@@ -52,6 +52,7 @@ struct World {
         WriteINIFilePath(settings, data.path());
         program.write("REPORT.PRN", "an earlier report\r\n");
         data.write("out.prn", "an earlier copy\r\n");
+        fs::create_symlink(data.file("out.prn"), program.file("out-link.prn"));
         fs::create_directories(data.file("new")); // a folder just chosen, without a client file
         files.clearLog();
     }
@@ -89,6 +90,8 @@ struct WritePath {
     std::function<bool(World&)> committed; // memory and disk hold the change
     bool clientFile;                       // a file changed under it refuses the save
     bool synced = true;                    // waits for the disk (not REPORT.PRN)
+    bool inPlace = false;     // writes names over in the file itself before it saves (deletion)
+    bool throughLink = false; // the target is what a link the user named leads to
 };
 
 const WritePath kPaths[] = {
@@ -117,7 +120,7 @@ const WritePath kPaths[] = {
      [](World& w) {
          return w.state.ClientRecords[1].get(Field::NameDeleted) == "1" && w.fileHoldsTable();
      },
-     true},
+     true, true, true},
     {"settings", [](World& w) { return w.settings.path(); },
      [](World& w) { SavePrintDOS(w.settings, false); },
      [](World& w) {
@@ -137,6 +140,14 @@ const WritePath kPaths[] = {
     {"report to a named file", [](World& w) { return w.data.file("out.prn"); },
      [](World& w) { WriteToTarget(w.files, w.data.file("out.prn"), "report\r\n"); },
      [](World& w) { return w.onDisk(w.data.file("out.prn")) == "report\r\n"; }, false},
+    // The faults strike the file the link leads to, which is replaced whole or not at all.
+    {"report to a link the user named", [](World& w) { return w.data.file("out.prn"); },
+     [](World& w) { WriteToTarget(w.files, w.program.file("out-link.prn"), "report\r\n"); },
+     [](World& w) {
+         return fs::is_symlink(w.program.file("out-link.prn")) &&
+                w.onDisk(w.data.file("out.prn")) == "report\r\n";
+     },
+     false, true, false, true},
     // The screens' own saves: each goes through its model, which must keep memory as it was
     // when the write fails.
     {"client information edit", [](World& w) { return w.state.ClientFilePath; },
@@ -203,6 +214,7 @@ struct Fault {
     Kind kind;
     int err;
     std::function<void(World&, const std::string& target)> apply;
+    bool failsOpening = false; // no file on the disk can be opened for writing
 };
 
 // Another disk's file put in place of `target`, under a new inode.
@@ -218,12 +230,16 @@ const Fault kFaults[] = {
      [](World& w, auto&) {
          w.files.fail(Op::CreateUnique, EROFS);
          w.files.fail(Op::CreateNew, EROFS);
-     }},
+         w.files.fail(Op::OpenInPlace, EROFS);
+     },
+     true},
     {"permission denied", Kind::Fails, EACCES,
      [](World& w, auto&) {
          w.files.fail(Op::CreateUnique, EACCES);
          w.files.fail(Op::CreateNew, EACCES);
-     }},
+         w.files.fail(Op::OpenInPlace, EACCES);
+     },
+     true},
     {"sync fails", Kind::Sync, EIO, [](World& w, auto&) { w.files.fail(Op::Sync, EIO); }},
     {"folder sync fails", Kind::FolderSync, EIO,
      [](World& w, auto&) { w.files.fail(Op::SyncFolder, EIO); }},
@@ -242,13 +258,16 @@ enum class Outcome {
     Told,    // in place but not confirmed by the disk: memory follows the disk, user told
     Refused, // the client file under the name is not the one loaded: nothing written
     Made,    // not a fault of this save (the program's own files): the new file is in place
+    Erased,  // names written over in place stay so, the rest as it was; memory follows the disk
 };
 
 Outcome expectedOutcome(const WritePath& path, const Fault& fault) {
     switch (fault.kind) {
     case Kind::Fails:
-        return Outcome::Kept;
+        return path.inPlace && !fault.failsOpening ? Outcome::Erased : Outcome::Kept;
     case Kind::Sync:
+        if (path.inPlace)
+            return Outcome::Erased;
         return path.synced ? Outcome::Kept : Outcome::Made; // never synced, so never failing to
     case Kind::FolderSync:
         return path.synced ? Outcome::Told : Outcome::Made;
@@ -321,6 +340,18 @@ TEST(WriteFaults, EverySaveFailsWholeOrSucceedsWhole) {
                 EXPECT_TRUE(path.committed(w));
                 names.insert(nameOf(target));
                 break;
+            case Outcome::Erased: {
+                EXPECT_TRUE(w.fileHoldsTable());
+                EXPECT_EQ(w.state.ClientCount, count);
+                const std::vector<ClientRecord> now = onFile();
+                for (std::size_t i = 0; i < now.size(); ++i) {
+                    ClientRecord rest = now[i];
+                    rest.set(Field::Name, table[i].view(Field::Name));
+                    EXPECT_EQ(rest, table[i]) << "client " << i + 1;
+                }
+                EXPECT_NE(now[0].get(Field::Name), table[0].get(Field::Name));
+                break;
+            }
             }
             // Nothing of a save is left behind beside the files.
             EXPECT_EQ(namesIn(folderOf(target)), names);
@@ -328,13 +359,13 @@ TEST(WriteFaults, EverySaveFailsWholeOrSucceedsWhole) {
                 EXPECT_EQ(namesIn(w.program.path()), programNames);
             }
             // Once the disk is well again, the same save goes through.
-            if (outcome == Outcome::Kept) {
+            if (outcome == Outcome::Kept || outcome == Outcome::Erased) {
                 EXPECT_NO_THROW(path.save(w));
                 EXPECT_TRUE(path.committed(w));
             }
         }
     }
-    EXPECT_EQ(cases, 100);
+    EXPECT_EQ(cases, 108);
 }
 
 // Files a save makes are readable by their owner only, as the client file, the settings and
@@ -345,8 +376,9 @@ TEST(WriteFaults, EveryNewFileIsTheOwnersOnly) {
         World w;
         const std::string target = path.target(w);
         fs::remove(target);
-        if (path.clientFile)
-            continue; // never made by a save: covered by the new client file
+        if (path.clientFile || path.throughLink)
+            continue; // never made by a save (covered by the new client file), or never made
+                      // through a link that leads nowhere
         path.save(w);
         EXPECT_EQ(fs::status(target).permissions(), fs::perms(0600)) << path.name;
     }
