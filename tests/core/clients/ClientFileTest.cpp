@@ -229,6 +229,52 @@ TEST(ClientFile, ASaveNeverLandsInAFileOtherThanTheOneLoaded) {
     }
 }
 
+TEST(ClientFile, ASaveRefusesAFileOfTheSameIdentityHoldingOtherBytes) {
+    // Device, inode and length say too little: two disks prepared alike hold their client
+    // files under the same inode at the same mount point, and a second copy of the program
+    // that saves twice brings the inode round again. Only the bytes tell.
+    struct Case {
+        const char* what;
+        std::function<std::string(ClientFileFixture&)> change; // returns what the disk holds
+    } cases[] = {
+        {"a disk made alike put in its place",
+         [](ClientFileFixture& f) {
+             std::string other = fileOf(4);
+             other.replace(0, 8, "Other 1 ");
+             f.dir.write("other", other);
+             std::filesystem::rename(f.dir.file("other"), f.state.ClientFilePath);
+             return other;
+         }},
+        {"a second copy of the program saved twice",
+         [](ClientFileFixture& f) {
+             ProgramState second(ProgramPaths(f.dir.path()), f.fs);
+             second.DataPath = f.state.DataPath;
+             second.ClientFilePath = f.state.ClientFilePath;
+             LoadClientFile(second);
+             for (int slot : {1, 2}) {
+                 ClientRecord r = second.ClientRecords[std::size_t(slot)];
+                 r.set(Field::Name, "Second copy's edit");
+                 StoreClientRecord(second, slot, r);
+             }
+             return f.file();
+         }},
+    };
+    for (const Case& c : cases) {
+        ClientFileFixture f;
+        f.fs.giveEveryFileOneIdentity();
+        f.load(fileOf(4));
+        const auto table = f.state.ClientRecords;
+        const std::string onDisk = c.change(f);
+        ASSERT_EQ(f.fs.status(f.state.ClientFilePath)->size, f.state.ClientFileIdentity->size);
+
+        ClientRecord edited = f.state.ClientRecords[3];
+        edited.set(Field::Age, "15");
+        EXPECT_THROW(StoreClientRecord(f.state, 3, edited), DataDiskChanged) << c.what;
+        EXPECT_TRUE(f.state.ClientRecords == table) << c.what;
+        EXPECT_TRUE(f.file() == onDisk) << c.what; // nothing of theirs lost
+    }
+}
+
 TEST(ClientFile, OwnSavesKeepTheFileKnown) {
     ClientFileFixture f;
     f.load(fileOf(1));
