@@ -21,7 +21,7 @@ namespace {
 
 void removeFile(Prompts& prompts, ProgramState& state, const std::string& path) {
     try {
-        state.files->removeFile(path);
+        EraseFile(*state.files, path); // it holds the client's name
     } catch (const FileError& e) {
         reportFailure(prompts, e);
     }

@@ -542,7 +542,7 @@ void frmPresentQA::removeRecovery() {
         return;
     try {
         if (state().files->exists(recoveryFile_))
-            state().files->removeFile(recoveryFile_);
+            EraseFile(*state().files, recoveryFile_); // it holds the client's name
     } catch (const FileError&) {
         // A file left behind is recognised at the next start as already stored, or offered.
     }
