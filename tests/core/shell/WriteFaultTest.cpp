@@ -18,12 +18,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace qvoj {
@@ -383,6 +389,162 @@ TEST(WriteFaults, EveryNewFileIsTheOwnersOnly) {
         EXPECT_EQ(fs::status(target).permissions(), fs::perms(0600)) << path.name;
     }
     ::umask(old);
+}
+
+// What each writer does when something other than a plain file is under its name: the
+// program's own files are replaced (never written through, never waited on; the settings,
+// which are read first, refuse what cannot be read as a file); the client file and a new
+// client file are refused; a target the user named gets the bytes where it leads, a link
+// only once they are complete (the full disk is in the table above).
+enum class Rule { OwnFile, OwnFileReadFirst, ClientFile, NewFile, UserNamed };
+enum class Special { Link, Dangling, Pipe, Device, Folder };
+enum class Meets { Replaced, WrittenThrough, Refused };
+
+Meets expected(Rule rule, Special special) {
+    switch (rule) {
+    case Rule::OwnFile:
+        return special == Special::Folder ? Meets::Refused : Meets::Replaced;
+    case Rule::OwnFileReadFirst:
+        return special == Special::Link || special == Special::Dangling ? Meets::Replaced
+                                                                        : Meets::Refused;
+    case Rule::ClientFile:
+    case Rule::NewFile:
+        return Meets::Refused;
+    case Rule::UserNamed:
+        return special == Special::Dangling || special == Special::Folder ? Meets::Refused
+                                                                          : Meets::WrittenThrough;
+    }
+    return Meets::Refused;
+}
+
+TEST(WriteTargets, EveryWriterMeetsLinksPipesDevicesAndFoldersByItsRule) {
+    struct Writer {
+        const char* name;
+        Rule rule;
+        std::function<std::string(World&)> target;
+        std::function<void(World&, const std::string&)> save;
+    };
+    const Writer writers[] = {
+        {"client file", Rule::ClientFile, [](World& w) { return w.state.ClientFilePath; },
+         [](World& w, auto&) { StoreClientRecord(w.state, 2, w.state.ClientRecords[2]); }},
+        {"new client file", Rule::NewFile,
+         [](World& w) { return w.data.file("new/" + std::string(kClientFileName)); },
+         [](World& w, const std::string& path) { CreateClientFile(w.files, path); }},
+        {"settings", Rule::OwnFileReadFirst, [](World& w) { return w.settings.path(); },
+         [](World& w, auto&) { SavePrintDOS(w.settings, false); }},
+        {"recovery file", Rule::OwnFile, [](World& w) { return RecoveryFilePath(w.state, 1); },
+         [](World& w, const std::string& path) {
+             InterruptedTest test;
+             test.record = w.state.ClientRecords[1];
+             test.language = "English";
+             SaveInterruptedTest(w.files, path, test);
+         }},
+        {"REPORT.PRN", Rule::OwnFile, [](World& w) { return w.state.paths.reportFile(); },
+         [](World& w, auto&) {
+             w.state.CurrentClient = 1;
+             ScoreAndReport(w.state);
+         }},
+        {"--output, --csv", Rule::UserNamed, [](World& w) { return w.data.file("chosen.csv"); },
+         [](World& w, const std::string& path) { WriteToTarget(w.files, path, "bytes\r\n"); }},
+    };
+    const Special specials[] = {Special::Link, Special::Dangling, Special::Pipe, Special::Device,
+                                Special::Folder};
+    const char* specialNames[] = {"link", "dangling link", "pipe", "device", "folder"};
+
+    int cases = 0, devicesLeftOut = 0;
+    for (const Writer& writer : writers) {
+        for (const Special special : specials) {
+            SCOPED_TRACE(std::string(writer.name) + " on a " +
+                         specialNames[static_cast<int>(special)]);
+            World w;
+            TempDir elsewhere;
+            elsewhere.write("kept", "someone else's file");
+            const std::string path = writer.target(w);
+            fs::remove_all(path);
+            switch (special) {
+            case Special::Link:
+                fs::create_symlink(elsewhere.file("kept"), path);
+                break;
+            case Special::Dangling:
+                fs::create_symlink(elsewhere.file("not-there"), path);
+                break;
+            case Special::Pipe:
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                break;
+            case Special::Device: // the null device's numbers, in a folder of the test's
+                if (::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) != 0) {
+                    ++devicesLeftOut;
+                    continue;
+                }
+                break;
+            case Special::Folder:
+                fs::create_directory(path);
+                break;
+            }
+            ++cases;
+            const Meets meets = expected(writer.rule, special);
+
+            // The reader at a pipe's other end, for a writer that is to write into it; a
+            // writer that must not is never waited for (the test would hang).
+            std::string piped;
+            std::thread reader;
+            if (special == Special::Pipe && meets == Meets::WrittenThrough)
+                reader = std::thread([&] {
+                    const int fd = ::open(path.c_str(), O_RDONLY);
+                    char buf[64];
+                    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+                        piped.append(buf, std::size_t(n));
+                    ::close(fd);
+                });
+            std::string message;
+            try {
+                writer.save(w, path);
+            } catch (const std::exception& e) {
+                message = e.what();
+            }
+            if (reader.joinable())
+                reader.join();
+
+            EXPECT_EQ(elsewhere.read("kept"),
+                      meets == Meets::WrittenThrough && special == Special::Link
+                          ? "bytes\r\n"
+                          : "someone else's file");
+            EXPECT_FALSE(fs::exists(elsewhere.file("not-there")));
+            const fs::file_status now = fs::symlink_status(path);
+            if (meets == Meets::Replaced) {
+                EXPECT_EQ(message, "");
+                EXPECT_TRUE(fs::is_regular_file(now));
+                continue;
+            }
+            if (meets == Meets::Refused) {
+                EXPECT_NE(message.find(path), std::string::npos) << message;
+            } else {
+                EXPECT_EQ(message, "");
+            }
+            switch (special) { // still what it was
+            case Special::Link:
+            case Special::Dangling:
+                EXPECT_TRUE(fs::is_symlink(now));
+                break;
+            case Special::Pipe:
+                EXPECT_TRUE(fs::is_fifo(now));
+                if (meets == Meets::WrittenThrough) {
+                    EXPECT_EQ(piped, "bytes\r\n");
+                }
+                break;
+            case Special::Device:
+                EXPECT_TRUE(fs::is_character_file(now));
+                break;
+            case Special::Folder:
+                EXPECT_TRUE(fs::is_directory(now));
+                break;
+            }
+        }
+    }
+    if (devicesLeftOut > 0)
+        std::cout << "note: no device node could be made here; " << devicesLeftOut
+                  << " cases left out\n";
+    EXPECT_EQ(cases + devicesLeftOut, 30);
 }
 
 } // namespace
