@@ -91,8 +91,9 @@ private slots:
         p.driveAnswers.enqueue(QString::fromStdString(p.dataDir.path()));
         p.prompts.answer({QMessageBox::Yes, QMessageBox::Yes});
         QVERIFY(p.start(MainMenuOptions{false, 5, false}));
-        QCOMPARE(p.prompts.texts(),
-                 (QStringList{notFound("A:"), notFound(QString::fromStdString(missing))}));
+        QCOMPARE(
+            p.prompts.texts(),
+            (QStringList{notFound("A:"), notFound(QString::fromStdString(missing))}));
         QCOMPARE(p.driveShown, 2);
         QCOMPARE(remembered(p), std::optional(p.dataDir.path()));
         QCOMPARE(p.lines().size(), 1);
@@ -173,7 +174,8 @@ private slots:
         q.prompts.answer({QMessageBox::Yes, QMessageBox::No});
         QVERIFY(!q.start(MainMenuOptions{false, 5, false}));
         QCOMPARE(q.driveShown, 1);
-        QCOMPARE(q.prompts.texts(), (QStringList{notFound(gone), notFound(gone)}));
+        QCOMPARE(q.prompts.texts(),
+                 (QStringList{notFound(gone), notFound(gone)}));
     }
 };
 

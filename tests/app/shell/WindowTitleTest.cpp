@@ -41,8 +41,8 @@ QString titleOnTheServer(QWidget* w) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     QString title = QStringLiteral("<none>");
-    if (XGetWindowProperty(display, Window(w->winId()), name, 0, 1024, False, utf8, &type, &format,
-                           &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, Window(w->winId()), name, 0, 1024, False, utf8, &type,
+                           &format, &count, &after, &data) == Success &&
         data) {
         title = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
         XFree(data);
@@ -112,8 +112,8 @@ static int runOnAPrivateServer(int argc, char** argv) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
