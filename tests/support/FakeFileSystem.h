@@ -43,6 +43,7 @@ public:
         Close,
         Remove,
         Rename,
+        Link,
         SyncFolder,
         CreateFolder,
         Resolve,
@@ -131,9 +132,9 @@ public:
         }
         real().writeAt(f, at, b);
     }
-    bool eraseUnlinked(OpenFile& f) override {
+    bool erase(OpenFile& f, std::uint64_t names) override {
         check(Op::Erase, f.path());
-        return real().eraseUnlinked(f);
+        return real().erase(f, names);
     }
     void copyAccess(OpenFile& f, const FileInfo& from) override {
         check(Op::CopyAccess, f.path());
@@ -161,6 +162,10 @@ public:
     void renameFile(const std::string& from, const std::string& to) override {
         check(Op::Rename, to, from);
         real().renameFile(from, to);
+    }
+    std::string linkUnique(const std::string& p, const std::string& prefix) override {
+        check(Op::Link, p);
+        return real().linkUnique(p, prefix);
     }
     void syncFolder(const std::string& f) override {
         check(Op::SyncFolder, f);
@@ -194,27 +199,18 @@ private:
 
     // Shaped as the real file system words it, so a test sees what the user would.
     [[noreturn]] static void throwError(Op op, int err, const std::string& path) {
-        static const std::map<Op, const char*> verbs = {{Op::Status, "Cannot examine"},
-                                                        {Op::ListFolder, "Cannot list"},
-                                                        {Op::ReadAll, "Cannot read"},
-                                                        {Op::ReadRegular, "Cannot open"},
-                                                        {Op::CreateUnique, "Cannot create"},
-                                                        {Op::CreateNew, "Cannot create"},
-                                                        {Op::OpenForWriting, "Cannot open"},
-                                                        {Op::OpenInPlace, "Cannot open"},
-                                                        {Op::Write, "Cannot write"},
-                                                        {Op::WriteAt, "Cannot write"},
-                                                        {Op::Erase, "Cannot write"},
-                                                        {Op::CreateFolder, "Cannot create"},
-                                                        {Op::Resolve, "Cannot examine"},
-                                                        {Op::CopyAccess, "Cannot write"},
-                                                        {Op::Sync, "Cannot write"},
-                                                        {Op::Info, "Cannot examine"},
-                                                        {Op::Close, "Cannot write"},
-                                                        {Op::Remove, "Cannot delete"},
-                                                        {Op::Rename, "Cannot rename"},
-                                                        {Op::SyncFolder, "Cannot write"},
-                                                        {Op::Lock, "Cannot lock"}};
+        static const std::map<Op, const char*> verbs = {
+            {Op::Status, "Cannot examine"},      {Op::ListFolder, "Cannot list"},
+            {Op::ReadAll, "Cannot read"},        {Op::ReadRegular, "Cannot open"},
+            {Op::CreateUnique, "Cannot create"}, {Op::CreateNew, "Cannot create"},
+            {Op::OpenForWriting, "Cannot open"}, {Op::OpenInPlace, "Cannot open"},
+            {Op::Write, "Cannot write"},         {Op::WriteAt, "Cannot write"},
+            {Op::Erase, "Cannot write"},         {Op::CreateFolder, "Cannot create"},
+            {Op::Resolve, "Cannot examine"},     {Op::Link, "Cannot link"},
+            {Op::CopyAccess, "Cannot write"},    {Op::Sync, "Cannot write"},
+            {Op::Info, "Cannot examine"},        {Op::Close, "Cannot write"},
+            {Op::Remove, "Cannot delete"},       {Op::Rename, "Cannot rename"},
+            {Op::SyncFolder, "Cannot write"},    {Op::Lock, "Cannot lock"}};
         throw failedFileOperation(verbs.at(op), path, err);
     }
 

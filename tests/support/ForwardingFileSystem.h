@@ -23,7 +23,7 @@ public:
     void writeAt(OpenFile& f, std::uint64_t at, std::string_view b) override {
         real().writeAt(f, at, b);
     }
-    bool eraseUnlinked(OpenFile& f) override { return real().eraseUnlinked(f); }
+    bool erase(OpenFile& f, std::uint64_t names) override { return real().erase(f, names); }
     void copyAccess(OpenFile& f, const FileInfo& from) override { real().copyAccess(f, from); }
     void sync(OpenFile& f) override { real().sync(f); }
     FileInfo info(const OpenFile& f) const override { return real().info(f); }
@@ -31,6 +31,9 @@ public:
     void removeFile(const std::string& p) override { real().removeFile(p); }
     void renameFile(const std::string& a, const std::string& b) override {
         real().renameFile(a, b);
+    }
+    std::string linkUnique(const std::string& p, const std::string& prefix) override {
+        return real().linkUnique(p, prefix);
     }
     void syncFolder(const std::string& f) override { real().syncFolder(f); }
     void createFolder(const std::string& p, unsigned mode) override {

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -255,10 +256,10 @@ public:
         }
     }
 
-    bool eraseUnlinked(OpenFile& file) override {
+    bool erase(OpenFile& file, std::uint64_t names) override {
         const FileInfo now = info(file);
-        if (now.type != FileInfo::Type::Regular || now.links != 0)
-            return false; // a name still leads to these bytes
+        if (now.type != FileInfo::Type::Regular || now.links != names)
+            return false; // another name leads to these bytes
         // A write lease is granted only while no other process has the file open; holding it,
         // no one can open it either. A reader that opened the old version just before it was
         // replaced finishes within moments, so it is asked a few times.
@@ -323,6 +324,23 @@ public:
     void renameFile(const std::string& from, const std::string& to) override {
         if (::rename(from.c_str(), to.c_str()) != 0)
             fail("Cannot rename " + from + " to", to, errno);
+    }
+
+    std::string linkUnique(const std::string& path, const std::string& prefix) override {
+        static constexpr char kLetters[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        thread_local std::mt19937_64 draw{std::random_device{}()};
+        const std::string folder = folderOf(path);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = folder + "/" + prefix;
+            for (int i = 0; i < 6; ++i)
+                name += kLetters[draw() % (sizeof kLetters - 1)];
+            if (::link(path.c_str(), name.c_str()) == 0)
+                return name;
+            if (errno != EEXIST)
+                fail("Cannot link", path, errno);
+        }
+        fail("Cannot link", path, EEXIST);
     }
 
     void syncFolder(const std::string& folder) override {

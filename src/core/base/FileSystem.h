@@ -140,11 +140,13 @@ public:
     virtual OpenFile openInPlace(const std::string& path) = 0;
     // Writes all of `bytes` at `offset`, over what is there. Throws FileError.
     virtual void writeAt(OpenFile& file, std::uint64_t offset, std::string_view bytes) = 0;
-    // Overwrites every byte of an open file that no name refers to any more with zeros and
-    // waits until they are on the medium, so its blocks go back to the disk blank. Done only
-    // when no other process has the file open (a reader of the old version must not see
-    // zeros): false when it was left as it was. Throws FileError when the writing fails.
-    virtual bool eraseUnlinked(OpenFile& file) = 0;
+    // Overwrites every byte of an open file with zeros and waits until they are on the
+    // medium, so its blocks go back to the disk blank. Done only when the file has exactly
+    // `names` names (0: it was removed; 1: its caller knows that one to be a name of its own
+    // making, never the name of a file in use) and no other process has it open (a reader of
+    // an old version must not see zeros): false when it was left as it was. Throws FileError
+    // when the writing fails.
+    virtual bool erase(OpenFile& file, std::uint64_t names) = 0;
     // Waits until what was written is on the medium. Throws FileError.
     virtual void sync(OpenFile& file) = 0;
     virtual FileInfo info(const OpenFile& file) const = 0;
@@ -156,6 +158,10 @@ public:
     virtual void removeFile(const std::string& path) = 0;
     // Replaces `to` by `from` in one step (same folder).
     virtual void renameFile(const std::string& from, const std::string& to) = 0;
+    // Gives the file at `path` (a link itself, not what it leads to) another name in the same
+    // folder: `prefix` and six letters or digits no other name has. Returns the new name.
+    // Throws FileError (EPERM on a file system without hard links, such as FAT).
+    virtual std::string linkUnique(const std::string& path, const std::string& prefix) = 0;
     // Waits until the folder's names (a rename, a new file) are on the medium.
     virtual void syncFolder(const std::string& folder) = 0;
     // Makes the folder `path` (its parent must exist) with the permission bits `mode`, less

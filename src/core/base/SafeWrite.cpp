@@ -24,24 +24,66 @@ void eraseQuietly(FileSystem& fs, const std::string& path) {
     }
 }
 
-// The file under `path` now, opened so that its bytes can be erased once the name leads to
-// the new file; nothing when it is not a plain file or cannot be opened for writing (it is
-// then replaced all the same, and its bytes are left to the disk).
-OpenFile openPrevious(FileSystem& fs, const std::string& path) {
+void removeQuietly(FileSystem& fs, const std::string& path) {
     try {
-        const std::optional<FileInfo> now = fs.status(path);
-        if (now && now->type == FileInfo::Type::Regular)
-            return fs.openInPlace(path);
+        fs.removeFile(path);
     } catch (const FileError&) {
     }
-    return {};
 }
 
-void eraseReplaced(FileSystem& fs, OpenFile& previous) {
-    if (!previous.isOpen())
+// The version a save replaces, opened so that its bytes can be erased once the name leads to
+// the new file, and given a second name of the saves' leftover kind (`path` + ".XXXXXX") for
+// as long as it holds them: a program stopped after the rename and before the erasing leaves
+// it under that name, where the next start finds and erases it, instead of giving its blocks
+// back to the disk unerased. No file when it is not a plain file or cannot be opened for
+// writing (it is replaced all the same, its bytes left to the disk); no second name on a disk
+// without them (FAT: the erasing then follows its removal).
+struct Previous {
+    OpenFile file;
+    std::string keptAs;
+};
+
+Previous keepPrevious(FileSystem& fs, const std::string& path) {
+    Previous p;
+    try {
+        const std::optional<FileInfo> now = fs.status(path);
+        if (!now || now->type != FileInfo::Type::Regular)
+            return p;
+        p.file = fs.openInPlace(path);
+    } catch (const FileError&) {
+        p.file = OpenFile();
+        return p;
+    }
+    try {
+        p.keptAs = fs.linkUnique(path, nameOf(path) + ".");
+        const std::optional<FileInfo> kept = fs.status(p.keptAs);
+        if (!kept || !kept->sameFileAs(fs.info(p.file))) {
+            // Another file came under the name in between: the second name is its, not ours.
+            removeQuietly(fs, p.keptAs);
+            p = Previous();
+        }
+    } catch (const FileError&) {
+        p.keptAs.clear();
+    }
+    return p;
+}
+
+// Once the new file's name is on the medium: the old bytes are written over, then the name
+// kept for them goes. While another process still reads them they stay, and so does that
+// name, for the next start to erase.
+void erasePrevious(FileSystem& fs, Previous& p) {
+    if (!p.file.isOpen())
         return;
     try {
-        fs.eraseUnlinked(previous);
+        if (!p.keptAs.empty()) {
+            const std::optional<FileInfo> kept = fs.status(p.keptAs);
+            if (kept && kept->sameFileAs(fs.info(p.file))) {
+                if (fs.erase(p.file, 1))
+                    fs.removeFile(p.keptAs);
+                return;
+            }
+        }
+        fs.erase(p.file, 0);
     } catch (const FileError&) {
         // The save is made; only the old bytes stay on the disk until they are written over.
     }
@@ -83,7 +125,7 @@ FileInfo ReplaceFile(FileSystem& fs, const std::string& path, std::string_view b
     }
     const std::string tempPath = temp.path();
     FileInfo written;
-    OpenFile previous;
+    Previous previous;
     try {
         if (old && old->type == FileInfo::Type::Regular)
             fs.copyAccess(temp, *old);
@@ -95,16 +137,18 @@ FileInfo ReplaceFile(FileSystem& fs, const std::string& path, std::string_view b
         if (check)
             check(fs.status(path));
         if (synced)
-            previous = openPrevious(fs, path);
+            previous = keepPrevious(fs, path);
         fs.renameFile(tempPath, path);
     } catch (const FileError& e) {
         temp = OpenFile();
-        previous = OpenFile();
+        if (!previous.keptAs.empty())
+            removeQuietly(fs, previous.keptAs); // the old file is still the file, under its name
         eraseQuietly(fs, tempPath);
         failSaving(path, e);
     } catch (...) {
         temp = OpenFile();
-        previous = OpenFile();
+        if (!previous.keptAs.empty())
+            removeQuietly(fs, previous.keptAs);
         eraseQuietly(fs, tempPath);
         throw;
     }
@@ -115,9 +159,11 @@ FileInfo ReplaceFile(FileSystem& fs, const std::string& path, std::string_view b
     } catch (const FileError& e) {
         // Until the rename is on the medium, a power cut brings the old file back under its
         // name: its bytes must stay as they are.
+        if (!previous.keptAs.empty())
+            removeQuietly(fs, previous.keptAs);
         throw FileNotDurable(e, path, written);
     }
-    eraseReplaced(fs, previous);
+    erasePrevious(fs, previous);
     return written;
 }
 
@@ -185,7 +231,7 @@ void EraseFile(FileSystem& fs, const std::string& path) {
     try {
         // Only now that its name is gone: a save of another copy of the program that renames
         // this very file into place first leaves it named, and so never erased.
-        fs.eraseUnlinked(file);
+        fs.erase(file, 0);
     } catch (const FileError&) {
     }
 }
@@ -211,8 +257,10 @@ int RemoveLeftoverTemporaries(FileSystem& fs, const std::string& folder,
         const std::string path = folder + "/" + name;
         try {
             const std::optional<FileInfo> info = fs.status(path);
-            if (!info || info->type != FileInfo::Type::Regular || info->owner != me ||
-                info->links != 1)
+            // A second name of a file in use is only removed: EraseFile erases nothing that
+            // still has a name (a save stopped between naming the old version and the rename
+            // leaves such a name of the client file itself).
+            if (!info || info->type != FileInfo::Type::Regular || info->owner != me)
                 continue;
             EraseFile(fs, path);
             ++removed;

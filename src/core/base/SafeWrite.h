@@ -70,11 +70,12 @@ void WriteToTarget(FileSystem& fs, const std::string& path, std::string_view byt
 // erase is not one (the file is gone all the same).
 void EraseFile(FileSystem& fs, const std::string& path);
 
-// Erases (EraseFile) the temporary files a save in `folder` was stopped before finishing: a
-// name made of one of `savedNames` (as ReplaceFile or createUnique were given it, such as
+// Erases (EraseFile) what saves in `folder` that were stopped before finishing left: a name
+// made of one of `savedNames` (as ReplaceFile or createUnique were given it, such as
 // "DATA401.QVJ"), a dot and the six letters or digits of a unique name, and nothing else;
-// only plain files of the running user's with a single name. Failures are passed over (the
-// next time tries again). Returns how many were removed.
+// only plain files of the running user's. A file that has another name besides (in use) only
+// loses this one. Failures are passed over (the next time tries again). Returns how many
+// names were removed.
 int RemoveLeftoverTemporaries(FileSystem& fs, const std::string& folder,
                               const std::vector<std::string>& savedNames);
 

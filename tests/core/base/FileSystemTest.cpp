@@ -71,17 +71,17 @@ TEST(FileSystemErase, OnlyAFileNoNameAndNoOtherReaderHoldsIsErased) {
     dir.write("old", "Ann Lee Smith");
 
     OpenFile old = files.openInPlace(dir.file("old"));
-    EXPECT_FALSE(files.eraseUnlinked(old)); // its name still leads to it
+    EXPECT_FALSE(files.erase(old, 0)); // its name still leads to it
     EXPECT_EQ(dir.read("old"), "Ann Lee Smith");
 
     // A reader that opened it before it lost its name reads it whole.
     OpenFile reader(::open(dir.file("old").c_str(), O_RDONLY), dir.file("old"));
     fs::remove(dir.file("old"));
-    EXPECT_FALSE(files.eraseUnlinked(old));
+    EXPECT_FALSE(files.erase(old, 0));
     EXPECT_EQ(bytesOf(reader), "Ann Lee Smith");
 
     reader = OpenFile();
-    EXPECT_TRUE(files.eraseUnlinked(old));
+    EXPECT_TRUE(files.erase(old, 0));
     EXPECT_EQ(bytesOf(old), std::string(13, '\0'));
 }
 

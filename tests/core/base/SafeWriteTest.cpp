@@ -147,28 +147,28 @@ TEST(RemoveLeftoverTemporaries, OnlyTheProgramsOwnNamingOfItsUsersPlainFiles) {
         "notes.txt",
         "DATA401.QVJ.link01", // a link, below
         "DATA401.QVJ.other1", // another user's, below
-        "DATA401.QVJ.hard01", // a second name of a file, below
         "DATA401.QVJ.fold01", // a folder, below
     };
     for (const std::string& name : kept)
-        if (name.find("link") == std::string::npos && name.find("fold") == std::string::npos &&
-            name.find("hard") == std::string::npos)
+        if (name.find("link") == std::string::npos && name.find("fold") == std::string::npos)
             dir.write(name, "the supervisor's own");
     outside.write("victim", "keep me");
     fs::create_symlink(outside.file("victim"), dir.file("DATA401.QVJ.link01"));
     ASSERT_EQ(::chown(dir.file("DATA401.QVJ.other1").c_str(), 4321, 4321), 0);
-    fs::create_hard_link(dir.file("notes.txt"), dir.file("DATA401.QVJ.hard01"));
     fs::create_directory(dir.file("DATA401.QVJ.fold01"));
+    // A second name of the client file itself (a save stopped between naming the old version
+    // and its rename leaves one): the name goes, the file stays as it is.
+    fs::create_hard_link(dir.file("DATA401.QVJ"), dir.file("DATA401.QVJ.hard01"));
 
     EXPECT_EQ(RemoveLeftoverTemporaries(systemFileSystem(), dir.path(),
                                         {"DATA401.QVJ", "checkWriteTest"}),
-              int(leftovers.size()));
+              int(leftovers.size()) + 1);
     std::set<std::string> left;
     for (const auto& e : fs::directory_iterator(dir.path()))
         left.insert(e.path().filename().string());
     EXPECT_EQ(left, std::set<std::string>(kept.begin(), kept.end()));
     EXPECT_EQ(outside.read("victim"), "keep me");
-    EXPECT_EQ(dir.read("notes.txt"), "the supervisor's own");
+    EXPECT_EQ(dir.read("DATA401.QVJ"), "the supervisor's own");
 }
 
 } // namespace

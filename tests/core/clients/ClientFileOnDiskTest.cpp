@@ -11,9 +11,13 @@
 #include "support/TempDir.h"
 
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <random>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace qvoj {
@@ -104,7 +108,7 @@ TEST(ClientFileOnDisk, ASecondCopyOfTheProgramsNewerFileIsNeverOverwritten) {
 
 // Every way a name reaches the disk: clients added one by one and edited (each save a new
 // file), a test taken on screen (its recovery file saved after each answer, then removed), a
-// save killed before its rename (its temporary file left behind).
+// save killed before its rename (its temporary file left behind), saves killed anywhere.
 void fillDisk(ProgramState& state, const std::string& folder) {
     FileSystem& fs = systemFileSystem();
     CreateClientFile(fs, folder + "/" + kClientFileName);
@@ -124,6 +128,30 @@ void fillDisk(ProgramState& state, const std::string& folder) {
     EraseFile(fs, recovery);
 
     TempDir::writeFile(folder + "/" + kClientFileName + ".k1LLed", test::tableBytes(state));
+
+    // Saves killed at random moments, each leaving what it was doing half done: a temporary
+    // file written or not, an old version replaced but not yet erased.
+    std::mt19937 draw(7);
+    for (int kill = 0; kill < 30; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ProgramState saver = stateOn(folder, state.paths.programDir());
+            LoadClientFile(saver);
+            for (int n = 0;; ++n) {
+                try {
+                    editAge(saver, 1 + n % 6, std::to_string(10 + n % 80));
+                    test.item = 1 + n % 149;
+                    SaveInterruptedTest(fs, recovery, test);
+                } catch (...) {
+                }
+            }
+        }
+        ::usleep(1000 + draw() % 15000);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    EraseFile(fs, recovery); // the supervisor discards the interrupted test
 }
 
 int namesOn(const std::string& raw) {

@@ -163,10 +163,11 @@ TEST(ClientFile, ASaveReplacesTheWholeFileAndReachesTheDiskBeforeItCounts) {
     // Checked against what was loaded, written in full and synced under another name, checked
     // again, then renamed over the file, then the folder synced so the rename lasts: a power
     // cut at any step leaves one whole file. Only then are the old file's bytes erased (it
-    // was opened before the rename): before, a power cut could bring it back.
+    // was opened, and given a name of its own for the next start to find should the program
+    // stop, before the rename): before, a power cut could bring it back.
     EXPECT_EQ(steps, (std::vector<Op>{Op::ReadRegular, Op::CreateUnique, Op::Write, Op::Sync,
-                                      Op::Close, Op::ReadRegular, Op::OpenInPlace, Op::Rename,
-                                      Op::SyncFolder, Op::Erase}));
+                                      Op::Close, Op::ReadRegular, Op::OpenInPlace, Op::Link,
+                                      Op::Rename, Op::SyncFolder, Op::Erase, Op::Remove}));
     EXPECT_EQ(temp.rfind(f.dir.file("DATA401.QVJ."), 0), 0u) << temp;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.dir.path()), {}), 1);
     EXPECT_EQ(f.file().size(), 3u * 233);
