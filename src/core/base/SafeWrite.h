@@ -61,7 +61,9 @@ FileInfo CreateNewFile(FileSystem& fs, const std::string& path, std::string_view
 // pipe or a device such as /dev/stdout, named or led to by a link, is written to directly,
 // since replacing it by a plain file would not deliver the bytes where they were sent. A link
 // that leads nowhere is refused (ENOENT), never made to lead somewhere. Throws FileError
-// naming `path`.
+// naming `path`, or the file a link leads to when that is what failed. (The file is replaced
+// by a new one of the same permissions: another hard link to it keeps the old bytes, and
+// where no temporary file can be made beside it the write is refused.)
 void WriteToTarget(FileSystem& fs, const std::string& path, std::string_view bytes);
 
 // Removes the plain file `path`, first overwriting its bytes with zeros when no other name
