@@ -7,6 +7,7 @@
 #include "app/shell/Prompts.h"
 #include "app/shell/Screens.h"
 #include "app/shell/SetSecretCode.h"
+#include "app/shell/SettingsBusy.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/frmMainMenu.h"
 #include "app/testing/QtSoundPlayer.h"
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
     qvoj::ProgramState state(paths);
     qvoj::SettingsFile settings(paths.settingsFile());
     qvoj::MessageBoxPrompts prompts;
+    qvoj::askWhenSettingsBusy(settings, prompts);
     qvoj::Screens screens(prompts);
     SoundOnFirstUse sound;
     qvoj::ProgramServices services;

@@ -9,10 +9,12 @@
 //   fs.fail(FakeFileSystem::Op::CreateUnique, EROFS, 1);   // only the next one fails
 //   fs.fail(FakeFileSystem::Op::Sync, EIO, 1, 2);          // the third sync fails
 //   fs.before(FakeFileSystem::Op::Rename, [&] { ... });     // e.g. swap the disk's file
+//   fs.giveEveryFileOneIdentity();                          // as two disks made alike do
 //
 // A failing write first writes half of its bytes, as a disk that fills up would.
 #include "support/ForwardingFileSystem.h"
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -31,14 +33,20 @@ public:
         CreateUnique,
         CreateNew,
         OpenForWriting,
+        OpenInPlace,
         Write,
+        WriteAt,
+        Erase,
         CopyAccess,
         Sync,
         Info,
         Close,
         Remove,
         Rename,
+        Link,
         SyncFolder,
+        CreateFolder,
+        Resolve,
         Lock,
         OpenForAppend,
         SyncData,
@@ -67,12 +75,20 @@ public:
             n += c.op == op;
         return n;
     }
+    // Every file reports the same device and inode (its length stays its own), as the client
+    // files of two disks made the same way do, or a file saved twice by another copy of the
+    // program, whose inode came round again.
+    void giveEveryFileOneIdentity() { oneIdentity_ = true; }
+
     const std::vector<Call>& log() const { return log_; }
     void clearLog() { log_.clear(); }
 
     std::optional<FileInfo> status(const std::string& p) const override {
         check(Op::Status, p);
-        return real().status(p);
+        std::optional<FileInfo> i = real().status(p);
+        if (i)
+            *i = shown(*i);
+        return i;
     }
     std::vector<std::string> listFolder(const std::string& f) const override {
         check(Op::ListFolder, f);
@@ -84,7 +100,9 @@ public:
     }
     FileContents readRegular(const std::string& p) const override {
         check(Op::ReadRegular, p);
-        return real().readRegular(p);
+        FileContents c = real().readRegular(p);
+        c.info = shown(c.info);
+        return c;
     }
     OpenFile createUnique(const std::string& f, const std::string& prefix) override {
         check(Op::CreateUnique, f + "/" + prefix);
@@ -105,6 +123,21 @@ public:
         }
         real().write(f, b);
     }
+    OpenFile openInPlace(const std::string& p) override {
+        check(Op::OpenInPlace, p);
+        return real().openInPlace(p);
+    }
+    void writeAt(OpenFile& f, std::uint64_t at, std::string_view b) override {
+        if (const int err = due(Op::WriteAt, f.path())) {
+            real().writeAt(f, at, b.substr(0, b.size() / 2));
+            throwError(Op::WriteAt, err, f.path());
+        }
+        real().writeAt(f, at, b);
+    }
+    bool erase(OpenFile& f, std::uint64_t names) override {
+        check(Op::Erase, f.path());
+        return real().erase(f, names);
+    }
     void copyAccess(OpenFile& f, const FileInfo& from) override {
         check(Op::CopyAccess, f.path());
         real().copyAccess(f, from);
@@ -119,7 +152,7 @@ public:
     }
     FileInfo info(const OpenFile& f) const override {
         check(Op::Info, f.path());
-        return real().info(f);
+        return shown(real().info(f));
     }
     void close(OpenFile& f) override {
         if (const int err = due(Op::Close, f.path())) {
@@ -136,13 +169,31 @@ public:
         check(Op::Rename, to, from);
         real().renameFile(from, to);
     }
+    std::string linkUnique(const std::string& p, const std::string& prefix) override {
+        check(Op::Link, p);
+        return real().linkUnique(p, prefix);
+    }
     void syncFolder(const std::string& f) override {
         check(Op::SyncFolder, f);
         real().syncFolder(f);
     }
-    OpenFile lock(const std::string& p) override {
-        check(Op::Lock, p);
-        return real().lock(p);
+    void createFolder(const std::string& p, unsigned mode) override {
+        check(Op::CreateFolder, p);
+        real().createFolder(p, mode);
+    }
+    std::optional<std::string> resolve(const std::string& p) const override {
+        check(Op::Resolve, p);
+        return real().resolve(p);
+    }
+    // Failing with EWOULDBLOCK, as another program holding the lock all along: LockBusy, the
+    // holder "qvoj, process 4242".
+    OpenFile lock(const std::string& p, std::chrono::milliseconds patience) override {
+        if (const int err = due(Op::Lock, p)) {
+            if (err == EWOULDBLOCK)
+                throw LockBusy(p, "qvoj, process 4242", patience);
+            throwError(Op::Lock, err, p);
+        }
+        return real().lock(p, patience);
     }
     OpenFile openForAppend(const std::string& p) override {
         check(Op::OpenForAppend, p);
@@ -162,7 +213,10 @@ private:
             {Op::Status, "Cannot examine"},      {Op::ListFolder, "Cannot list"},
             {Op::ReadAll, "Cannot read"},        {Op::ReadRegular, "Cannot open"},
             {Op::CreateUnique, "Cannot create"}, {Op::CreateNew, "Cannot create"},
-            {Op::OpenForWriting, "Cannot open"}, {Op::Write, "Cannot write"},
+            {Op::OpenForWriting, "Cannot open"}, {Op::OpenInPlace, "Cannot open"},
+            {Op::Write, "Cannot write"},         {Op::WriteAt, "Cannot write"},
+            {Op::Erase, "Cannot write"},         {Op::CreateFolder, "Cannot create"},
+            {Op::Resolve, "Cannot examine"},     {Op::Link, "Cannot link"},
             {Op::CopyAccess, "Cannot write"},    {Op::Sync, "Cannot write"},
             {Op::Info, "Cannot examine"},        {Op::Close, "Cannot write"},
             {Op::Remove, "Cannot delete"},       {Op::Rename, "Cannot rename"},
@@ -198,6 +252,15 @@ private:
             throwError(op, err, path);
     }
 
+    FileInfo shown(FileInfo i) const {
+        if (oneIdentity_) {
+            i.device = 1;
+            i.inode = 13;
+        }
+        return i;
+    }
+
+    bool oneIdentity_ = false;
     mutable std::map<Op, Rule> rules_;
     std::map<Op, std::function<void()>> actions_;
     mutable std::vector<Call> log_;

@@ -19,6 +19,11 @@ public:
     OpenFile createNew(const std::string& p) override { return real().createNew(p); }
     OpenFile openForWriting(const std::string& p) override { return real().openForWriting(p); }
     void write(OpenFile& f, std::string_view b) override { real().write(f, b); }
+    OpenFile openInPlace(const std::string& p) override { return real().openInPlace(p); }
+    void writeAt(OpenFile& f, std::uint64_t at, std::string_view b) override {
+        real().writeAt(f, at, b);
+    }
+    bool erase(OpenFile& f, std::uint64_t names) override { return real().erase(f, names); }
     void copyAccess(OpenFile& f, const FileInfo& from) override { real().copyAccess(f, from); }
     void sync(OpenFile& f) override { real().sync(f); }
     void syncData(OpenFile& f) override { real().syncData(f); }
@@ -28,8 +33,19 @@ public:
     void renameFile(const std::string& a, const std::string& b) override {
         real().renameFile(a, b);
     }
+    std::string linkUnique(const std::string& p, const std::string& prefix) override {
+        return real().linkUnique(p, prefix);
+    }
     void syncFolder(const std::string& f) override { real().syncFolder(f); }
-    OpenFile lock(const std::string& p) override { return real().lock(p); }
+    void createFolder(const std::string& p, unsigned mode) override {
+        real().createFolder(p, mode);
+    }
+    std::optional<std::string> resolve(const std::string& p) const override {
+        return real().resolve(p);
+    }
+    OpenFile lock(const std::string& p, std::chrono::milliseconds patience) override {
+        return real().lock(p, patience);
+    }
     OpenFile openForAppend(const std::string& p) override { return real().openForAppend(p); }
 
 protected:

@@ -37,6 +37,10 @@ public:
         refuse(p);
         return real().createNew(p);
     }
+    OpenFile openInPlace(const std::string& p) override {
+        refuse(p);
+        return real().openInPlace(p);
+    }
 
 private:
     void refuse(const std::string& p) const {

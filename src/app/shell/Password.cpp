@@ -4,6 +4,7 @@
 #include "app/shell/TextBridge.h"
 #include "app/shell/frmMyInputBox.h"
 #include "core/shell/SecretCode.h"
+#include "core/shell/SecretCodeGuard.h"
 
 namespace qvoj {
 
@@ -13,6 +14,7 @@ bool AskSecretCode(Prompts& prompts, const SettingsFile& settings, QWidget* pare
                         QMessageBox::Ok);
         return false;
     }
+    SecretCodeGuard guard(settings);
     frmMyInputBox box(prompts);
     for (;;) {
         box.setInputLength(int(kSecretCodeMaxLength));
@@ -20,11 +22,23 @@ bool AskSecretCode(Prompts& prompts, const SettingsFile& settings, QWidget* pare
                                           "asterisks (*) will show as you type."));
         box.setCaption(QStringLiteral("Secret Code"));
         box.setPasswordInput(true);
+        box.setCountdown(guard.waitSeconds(SecondsNow()), [](int left) {
+            return QStringLiteral("Too many incorrect Secret Codes.  Please wait %1 before "
+                                  "trying again.")
+                .arg(left == 1 ? QStringLiteral("1 second")
+                               : QStringLiteral("%1 seconds").arg(left));
+        });
         box.showModal(parent);
         if (box.Cancelled())
             return false;
-        if (SecretCodeMatches(settings, fromQString(box.InputValue())))
+        switch (guard.tryCode(fromQString(box.InputValue()), SecondsNow())) {
+        case SecretCodeTry::Right:
             return true;
+        case SecretCodeTry::Wait:
+            continue; // the clock moved under the box: it counts down again
+        case SecretCodeTry::Wrong:
+            break;
+        }
         prompts.message(Prompts::Icon::Critical, QStringLiteral("Secret Code"),
                         QStringLiteral("Incorrect Secret Code.  Please try again."),
                         QMessageBox::Ok);

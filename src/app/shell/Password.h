@@ -10,7 +10,9 @@ class Prompts;
 class SettingsFile;
 
 // Asks for the Secret Code until it is entered (true) or the prompt is cancelled (false).
-// Wrong codes are answered with a message and the prompt comes back, as often as needed.
+// Wrong codes are answered with a message and the prompt comes back, as often as needed;
+// after three wrong codes in a row it counts down the wait the core asks for (SecretCodeGuard)
+// before it takes the next one.
 // When the settings file holds no readable code, says that the functions are locked and how
 // to set the code again, and returns false without asking.
 bool AskSecretCode(Prompts& prompts, const SettingsFile& settings, QWidget* parent = nullptr);

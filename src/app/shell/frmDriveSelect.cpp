@@ -1,10 +1,12 @@
 #include "app/shell/frmDriveSelect.h"
 
 #include "app/shell/Prompts.h"
+#include "core/shell/DataLocation.h"
 
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,6 +19,15 @@
 
 namespace qvoj {
 namespace {
+
+// The folder will hold clients' names: its owner's only.
+void makeDataFolder(const QString& path) {
+    try {
+        CreateDataFolder(systemFileSystem(), QFile::encodeName(path).toStdString());
+    } catch (const FileError&) {
+        // The failure shows up, with its cause, when the location is opened.
+    }
+}
 
 bool usable(const QString& folder) {
     const QFileInfo info(folder);
@@ -205,7 +216,7 @@ void frmDriveSelect::done(int r) {
     if (chosen_)
         for (const DrivePlace& place : shown_)
             if (place.createWhenChosen && place.path == result_ && !QDir(place.path).exists())
-                QDir().mkpath(place.path); // a failure shows up when the location is opened
+                makeDataFolder(place.path);
     QDialog::done(r);
 }
 

@@ -4,9 +4,11 @@
 #include "app/shell/Module1.h"
 #include "app/shell/Prompts.h"
 
+#include <QDeadlineTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qvoj {
@@ -76,6 +78,30 @@ void frmMyInputBox::showModal(QWidget* parent) {
     choices.reset();
     window.body().fitFrame();
     txtInput->setFocus();
+
+    // A wait before the entry is taken: the field and "Information OK" come back when it ends.
+    QTimer countdown;
+    if (countdown_ > 0 && waitText_) {
+        const QDeadlineTimer deadline(qint64(countdown_) * 1000);
+        const auto tick = [&, deadline] {
+            const qint64 ms = deadline.remainingTime();
+            const bool waiting = ms > 0;
+            const QString text = waiting ? waitText_(int((ms + 999) / 1000)) : helpMessage_;
+            lblHelpMsg->setText(text);
+            txtInput->setAccessibleDescription(text);
+            txtInput->setEnabled(!waiting);
+            choices.button(0)->setEnabled(!waiting);
+            if (!waiting) {
+                countdown.stop();
+                txtInput->setFocus();
+            }
+        };
+        tick();
+        choices.button(1)->setFocus();
+        QObject::connect(&countdown, &QTimer::timeout, &window, tick);
+        countdown.start(200);
+    }
+    countdown_ = 0;
 
     // Closing the window any other way than with a choice is a cancel, never an accept.
     cancelled_ = !window.run().proceeded();

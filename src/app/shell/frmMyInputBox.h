@@ -3,6 +3,7 @@
 // default choice) and "Cancel Input" (the cancel choice). Its properties outlive the window:
 // the caller sets them, shows the box modally and reads the result after it has closed.
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -34,6 +35,14 @@ public:
 
     void setCaption(const QString& caption) { caption_ = caption; }
 
+    // Makes the next display wait `seconds` before it takes an entry: meanwhile the field and
+    // "Information OK" are disabled and `waitText(seconds left)` stands in place of the help
+    // message, counting down; then the help message comes back. Reset when the box closes.
+    void setCountdown(int seconds, std::function<QString(int)> waitText) {
+        countdown_ = seconds;
+        waitText_ = std::move(waitText);
+    }
+
     // Loads the window, shows it modally and destroys it again.
     void showModal(QWidget* parent = nullptr);
 
@@ -45,6 +54,8 @@ private:
     QString helpMessage_;
     bool cancelled_ = false;
     QString caption_;
+    int countdown_ = 0;
+    std::function<QString(int)> waitText_;
 };
 
 } // namespace qvoj

@@ -8,6 +8,7 @@
 #include "app/shell/Screens.h"
 #include "app/shell/TextBridge.h"
 #include "core/base/FileSystem.h"
+#include "core/base/SafeWrite.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/SecretCode.h"
 #include "core/testing/ClientSession.h"
@@ -21,7 +22,7 @@ namespace {
 
 void removeFile(Prompts& prompts, ProgramState& state, const std::string& path) {
     try {
-        state.files->removeFile(path);
+        EraseFile(*state.files, path); // it holds the client's name
     } catch (const FileError& e) {
         reportFailure(prompts, e);
     }

@@ -1,13 +1,19 @@
 #include "core/base/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -19,6 +25,17 @@ FileError::FileError(int code, std::string path, const std::string& message)
 FileError failedFileOperation(const std::string& what, const std::string& path, int err) {
     return FileError(err, path, what + " " + path + ": " + std::strerror(err));
 }
+
+static std::string waitedFor(std::chrono::milliseconds waited) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(waited).count();
+    return seconds == 1 ? "a second" : std::to_string(seconds) + " seconds";
+}
+
+LockBusy::LockBusy(const std::string& path, std::string holder, std::chrono::milliseconds waited)
+    : FileError(EWOULDBLOCK, path,
+                "Cannot lock " + path + ": " + (holder.empty() ? "another program" : holder) +
+                    " has held it for more than " + waitedFor(waited) + "."),
+      holder_(std::move(holder)) {}
 
 NotRegularFileError::NotRegularFileError(const std::string& path)
     : FileError(0, path,
@@ -73,6 +90,7 @@ FileInfo infoOf(const struct stat& st) {
     i.mode = st.st_mode & 07777;
     i.owner = st.st_uid;
     i.group = st.st_gid;
+    i.links = static_cast<std::uint64_t>(st.st_nlink);
     return i;
 }
 
@@ -91,6 +109,34 @@ std::string readFd(int fd, const std::string& path) {
         out.append(buf, static_cast<std::size_t>(n));
     }
     return out;
+}
+
+// Who holds the lock on the open file `fd`, as far as the system says: its program's name and
+// process number ("qvoj, process 1234"), or empty. /proc/locks lists every lock held with the
+// holder's process and the file's device and inode.
+std::string lockHolder(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    char file[64];
+    std::snprintf(file, sizeof file, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, id;
+        fields >> number >> kind;
+        if (kind == "->") // a process waiting for the lock, not holding it
+            continue;
+        fields >> mode >> access >> pid >> id;
+        if (id != file || pid == std::to_string(::getpid()))
+            continue;
+        std::ifstream commFile("/proc/" + pid + "/comm");
+        std::string comm;
+        std::getline(commFile, comm);
+        return (comm.empty() ? "" : comm + ", ") + "process " + pid;
+    }
+    return {};
 }
 
 class SystemFileSystem final : public FileSystem {
@@ -210,6 +256,64 @@ public:
         }
     }
 
+    OpenFile openInPlace(const std::string& path) override {
+        OpenFile f(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
+                   path);
+        if (!f.isOpen()) {
+            if (errno == ELOOP)
+                throw NotRegularFileError(path);
+            fail("Cannot open", path, errno);
+        }
+        if (info(f).type != FileInfo::Type::Regular)
+            throw NotRegularFileError(path);
+        return f;
+    }
+
+    void writeAt(OpenFile& file, std::uint64_t offset, std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t n =
+                ::pwrite(file.fd(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail("Cannot write", file.path(), errno);
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            offset += static_cast<std::uint64_t>(n);
+        }
+    }
+
+    bool erase(OpenFile& file, std::uint64_t names) override {
+        const FileInfo now = info(file);
+        if (now.type != FileInfo::Type::Regular || now.links != names)
+            return false; // another name leads to these bytes
+        // A write lease is granted only while no other process has the file open; holding it,
+        // no one can open it either. A reader that opened the old version just before it was
+        // replaced finishes within moments, so it is asked a few times.
+        bool leased = false;
+        for (int attempt = 0; attempt < 10 && !leased; ++attempt) {
+            leased = ::fcntl(file.fd(), F_SETLEASE, F_WRLCK) == 0;
+            if (!leased && errno != EAGAIN)
+                return false; // a file system without leases: nothing tells who reads it
+            if (!leased)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!leased)
+            return false;
+        struct Unlease {
+            int fd;
+            ~Unlease() { ::fcntl(fd, F_SETLEASE, F_UNLCK); }
+        } unlease{file.fd()};
+        const std::string zeros(std::min<std::uint64_t>(now.size, 65536), '\0');
+        for (std::uint64_t at = 0; at < now.size; at += zeros.size())
+            writeAt(file, at,
+                    std::string_view(zeros).substr(
+                        0, std::min<std::uint64_t>(zeros.size(), now.size - at)));
+        if (::fdatasync(file.fd()) != 0)
+            fail("Cannot write", file.path(), errno);
+        return true;
+    }
+
     void copyAccess(OpenFile& file, const FileInfo& from) override {
         // Best effort: only the superuser can give the owner back, and a disk whose format
         // keeps no owners or permissions (FAT) may refuse both. The new file then stays its
@@ -254,6 +358,23 @@ public:
             fail("Cannot rename " + from + " to", to, errno);
     }
 
+    std::string linkUnique(const std::string& path, const std::string& prefix) override {
+        static constexpr char kLetters[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        thread_local std::mt19937_64 draw{std::random_device{}()};
+        const std::string folder = folderOf(path);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = folder + "/" + prefix;
+            for (int i = 0; i < 6; ++i)
+                name += kLetters[draw() % (sizeof kLetters - 1)];
+            if (::link(path.c_str(), name.c_str()) == 0)
+                return name;
+            if (errno != EEXIST)
+                fail("Cannot link", path, errno);
+        }
+        fail("Cannot link", path, EEXIST);
+    }
+
     void syncFolder(const std::string& folder) override {
         OpenFile f(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), folder);
         if (!f.isOpen())
@@ -263,13 +384,38 @@ public:
             fail("Cannot write", folder, errno);
     }
 
-    OpenFile lock(const std::string& path) override {
+    void createFolder(const std::string& path, unsigned mode) override {
+        if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0)
+            fail("Cannot create", path, errno);
+    }
+
+    std::optional<std::string> resolve(const std::string& path) const override {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (!real) {
+            if (errno == ENOENT)
+                return std::nullopt;
+            fail("Cannot examine", path, errno);
+        }
+        std::string out = real;
+        std::free(real);
+        return out;
+    }
+
+    OpenFile lock(const std::string& path, std::chrono::milliseconds patience) override {
         OpenFile f(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600), path);
         if (!f.isOpen())
             fail("Cannot open", path, errno);
-        while (::flock(f.fd(), LOCK_EX) != 0) {
-            if (errno != EINTR)
+        const auto giveUp = std::chrono::steady_clock::now() + patience;
+        while (::flock(f.fd(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
                 fail("Cannot lock", path, errno);
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= giveUp)
+                throw LockBusy(path, lockHolder(f.fd()), patience);
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                giveUp - now, std::chrono::milliseconds(25)));
         }
         return f;
     }

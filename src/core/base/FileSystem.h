@@ -7,6 +7,7 @@
 //
 // The operations are the small steps a careful save is made of (create a temporary file,
 // write, sync, rename, sync the folder); ReplaceFile (SafeWrite.h) puts them together.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -35,6 +36,17 @@ public:
     explicit NotRegularFileError(const std::string& path);
 };
 
+// A lock another process holds was not given up within the time allowed. `holder` names who
+// holds it ("qvoj, process 1234") when the system says, and is empty otherwise.
+class LockBusy : public FileError {
+public:
+    LockBusy(const std::string& path, std::string holder, std::chrono::milliseconds waited);
+    const std::string& holder() const { return holder_; }
+
+private:
+    std::string holder_;
+};
+
 // What the system says about a name in a folder, without following a link: enough to tell
 // whether it is still the same file.
 struct FileInfo {
@@ -46,6 +58,7 @@ struct FileInfo {
     unsigned mode = 0; // permission bits
     unsigned owner = 0;
     unsigned group = 0;
+    std::uint64_t links = 1; // names the file has; 0 once the last is gone while it is open
 
     bool sameFileAs(const FileInfo& o) const { return device == o.device && inode == o.inode; }
 };
@@ -121,6 +134,19 @@ public:
     // Gives the file the permissions and owner of the file it replaces, as far as the system
     // and the disk allow (best effort: a file left as its creator's, owner-only, is safe).
     virtual void copyAccess(OpenFile& file, const FileInfo& from) = 0;
+    // An existing plain file opened to be written over in place (nothing created, nothing
+    // emptied), without following a link and without waiting on a pipe. Throws
+    // NotRegularFileError for anything but a plain file, FileError otherwise.
+    virtual OpenFile openInPlace(const std::string& path) = 0;
+    // Writes all of `bytes` at `offset`, over what is there. Throws FileError.
+    virtual void writeAt(OpenFile& file, std::uint64_t offset, std::string_view bytes) = 0;
+    // Overwrites every byte of an open file with zeros and waits until they are on the
+    // medium, so its blocks go back to the disk blank. Done only when the file has exactly
+    // `names` names (0: it was removed; 1: its caller knows that one to be a name of its own
+    // making, never the name of a file in use) and no other process has it open (a reader of
+    // an old version must not see zeros): false when it was left as it was. Throws FileError
+    // when the writing fails.
+    virtual bool erase(OpenFile& file, std::uint64_t names) = 0;
     // Waits until what was written is on the medium. Throws FileError.
     virtual void sync(OpenFile& file) = 0;
     // The same for the file's bytes and size only, not its times (fdatasync): enough for a
@@ -135,13 +161,23 @@ public:
     virtual void removeFile(const std::string& path) = 0;
     // Replaces `to` by `from` in one step (same folder).
     virtual void renameFile(const std::string& from, const std::string& to) = 0;
+    // Gives the file at `path` (a link itself, not what it leads to) another name in the same
+    // folder: `prefix` and six letters or digits no other name has. Returns the new name.
+    // Throws FileError (EPERM on a file system without hard links, such as FAT).
+    virtual std::string linkUnique(const std::string& path, const std::string& prefix) = 0;
     // Waits until the folder's names (a rename, a new file) are on the medium.
     virtual void syncFolder(const std::string& folder) = 0;
+    // Makes the folder `path` (its parent must exist) with the permission bits `mode`, less
+    // what the umask takes away. Throws FileError (EEXIST when the name is taken).
+    virtual void createFolder(const std::string& path, unsigned mode) = 0;
+    // The file that `path` leads to, every link followed, as an absolute path; nothing when
+    // it leads to no file (a dangling link). Throws FileError for any other failure.
+    virtual std::optional<std::string> resolve(const std::string& path) const = 0;
 
-    // Waits for, then holds, an exclusive lock on the lock file `path` (created when
-    // missing), for as long as the returned file is open. Throws FileError.
-    virtual OpenFile lock(const std::string& path) = 0;
-
+    // Waits at most `patience` for, then holds, an exclusive lock on the lock file `path`
+    // (created when missing), for as long as the returned file is open. Throws LockBusy when
+    // another process holds it all that time, FileError for any other failure.
+    virtual OpenFile lock(const std::string& path, std::chrono::milliseconds patience) = 0;
     // A plain file opened for appending (every write lands at its end, whoever else writes),
     // created readable and writable by its owner only when missing, never through a link,
     // and held under an exclusive lock for as long as it is open. The lock is waited for a

@@ -4,6 +4,7 @@
 #include "core/base/Text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <limits>
 #include <vector>
@@ -86,6 +87,7 @@ std::string LoadClientFile(ProgramState& state) {
     const std::string& bytes = file.bytes;
     refuseOverfull(state.ClientFilePath, bytes.size());
     const int count = recordCountForLength(bytes.size());
+    const std::uint64_t length = bytes.size();
     for (int n = 1; n <= count; ++n) {
         const std::size_t start = static_cast<std::size_t>(n - 1) * kRecordLength;
         state.ClientRecords[static_cast<std::size_t>(n)] =
@@ -94,7 +96,32 @@ std::string LoadClientFile(ProgramState& state) {
     state.ClientCount = count;
     state.CurrentClient = count > 0 ? 1 : 0;
     state.ClientFileIdentity = file.info;
-    return incompleteRecordNotice(state.ClientFilePath, bytes.size());
+    state.ClientFileBytes = std::move(file.bytes);
+    return incompleteRecordNotice(state.ClientFilePath, length);
+}
+
+// Throws DataDiskChanged unless `now` (what is under ClientFilePath) is the client file that
+// was loaded or last saved: the same file of the same length, holding the same bytes. Two
+// disks made alike hold their client files under the same inode, and a second copy of the
+// program that saved twice may have brought the inode round again: only the bytes tell.
+static void requireLoadedFile(const ProgramState& state, const std::optional<FileInfo>& now) {
+    const std::string& path = state.ClientFilePath;
+    const std::optional<FileInfo>& loaded = state.ClientFileIdentity;
+    if (!now || !loaded || now->type != FileInfo::Type::Regular || !now->sameFileAs(*loaded) ||
+        now->size != loaded->size)
+        throw DataDiskChanged(path);
+    FileContents onDisk;
+    try {
+        onDisk = state.files->readRegular(path);
+    } catch (const NotRegularFileError&) {
+        throw DataDiskChanged(path);
+    } catch (const FileError& e) {
+        if (e.code() == ENOENT)
+            throw DataDiskChanged(path);
+        throw; // a disk that cannot be read is reported as what it is
+    }
+    if (!onDisk.info.sameFileAs(*loaded) || onDisk.bytes != state.ClientFileBytes)
+        throw DataDiskChanged(path);
 }
 
 // A slot a single record can be written to.
@@ -117,16 +144,14 @@ static void saveTable(ProgramState& state, const ClientTable& table, int records
 
     const std::string& path = state.ClientFilePath;
     const auto sameFileAsLoaded = [&](const std::optional<FileInfo>& now) {
-        const std::optional<FileInfo>& loaded = state.ClientFileIdentity;
-        if (!now || !loaded || now->type != FileInfo::Type::Regular || !now->sameFileAs(*loaded) ||
-            now->size != loaded->size)
-            throw DataDiskChanged(path);
+        requireLoadedFile(state, now);
     };
     const auto adopt = [&](const FileInfo& written) {
         for (int n = 1; n <= records; ++n)
             state.ClientRecords[static_cast<std::size_t>(n)] = table[static_cast<std::size_t>(n)];
         state.ClientCount = count;
         state.ClientFileIdentity = written;
+        state.ClientFileBytes = bytes;
     };
     try {
         adopt(ReplaceFile(*state.files, path, bytes, sameFileAsLoaded));
@@ -134,6 +159,72 @@ static void saveTable(ProgramState& state, const ClientTable& table, int records
         adopt(e.written()); // the file holds the new records: so must the table
         throw;
     }
+}
+
+// After writing in place failed half way: the names in the table follow what the file holds
+// now. When it cannot be read back, the table no longer claims to know the file, so the next
+// save is refused as a changed disk and the supervisor is offered to open it again.
+static void namesFollowDisk(ProgramState& state) {
+    const std::size_t width = layoutOf(Field::Name).width;
+    try {
+        const FileContents now = state.files->readRegular(state.ClientFilePath);
+        if (state.ClientFileIdentity && now.info.sameFileAs(*state.ClientFileIdentity) &&
+            now.bytes.size() == state.ClientFileBytes.size()) {
+            for (int n = 1; n <= state.ClientCount; ++n) {
+                const std::size_t at = static_cast<std::size_t>(n - 1) * kRecordLength;
+                state.ClientRecords[static_cast<std::size_t>(n)].set(
+                    Field::Name, std::string_view(now.bytes).substr(at, width));
+            }
+            state.ClientFileBytes = now.bytes;
+            return;
+        }
+    } catch (const FileError&) {
+    }
+    state.ClientFileIdentity.reset();
+}
+
+void OverwriteNamesInPlace(ProgramState& state, const ClientTable& table,
+                           const std::vector<int>& slots) {
+    const std::string& path = state.ClientFilePath;
+    FileSystem& files = *state.files;
+    requireLoadedFile(state, files.status(path));
+    OpenFile file;
+    try {
+        file = files.openInPlace(path);
+    } catch (const NotRegularFileError&) {
+        throw DataDiskChanged(path);
+    }
+    if (!files.info(file).sameFileAs(*state.ClientFileIdentity))
+        throw DataDiskChanged(path);
+
+    const std::size_t width = layoutOf(Field::Name).width;
+    std::string bytes = state.ClientFileBytes;
+    for (const int slot : slots)
+        if (slot < 1 || slot > state.ClientCount)
+            throw std::out_of_range("client slot " + std::to_string(slot) + " is not on file");
+    try {
+        for (const int slot : slots) {
+            const std::size_t at = static_cast<std::size_t>(slot - 1) * kRecordLength;
+            const std::string_view name = table[static_cast<std::size_t>(slot)].view(Field::Name);
+            const std::string_view part = name.substr(0, std::min(width, bytes.size() - at));
+            files.writeAt(file, at, part);
+            bytes.replace(at, part.size(), part);
+        }
+        files.sync(file);
+        files.close(file);
+    } catch (const FileError&) {
+        file = OpenFile();
+        namesFollowDisk(state);
+        throw;
+    }
+    // A disk pulled and another put in while writing: what was written went to the old file.
+    const std::optional<FileInfo> after = files.status(path);
+    if (!after || !after->sameFileAs(*state.ClientFileIdentity))
+        throw DataDiskChanged(path);
+    for (const int slot : slots)
+        state.ClientRecords[static_cast<std::size_t>(slot)].set(
+            Field::Name, table[static_cast<std::size_t>(slot)].view(Field::Name));
+    state.ClientFileBytes = std::move(bytes);
 }
 
 void PutClientRecord(ProgramState& state, int slot) {

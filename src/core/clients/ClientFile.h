@@ -4,7 +4,8 @@
 // at once. The file is opened and closed inside each operation and is always saved whole
 // (at most 51 records, 11,883 bytes) through a temporary file renamed over it, so a failure
 // or a power cut leaves the old file or the new one, never a torn record; and only after
-// checking that the file under the name is still the one that was loaded.
+// checking that the file under the name is still the one that was loaded, byte for byte.
+// Deleting names is the one write in place (OverwriteNamesInPlace).
 #include "core/base/FileSystem.h"
 #include "core/clients/ClientRecord.h"
 #include "core/shell/ProgramState.h"
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qvoj {
 
@@ -57,6 +59,16 @@ void CreateClientFile(FileSystem& files, const std::string& path);
 // piece too short to count is left out, so the table is exactly what the next save stores;
 // the returned text then says so, for the supervisor to be told once. Empty otherwise.
 std::string LoadClientFile(ProgramState& state);
+
+// Writes the names of `table`'s slots `slots` (each on file) over the Name fields of those
+// records in the client file itself, synced, and makes them the table's: the old names are
+// then gone from the blocks the file lies in, not only from the file, as a new file renamed
+// over it would leave them there. Nothing else of the file changes, so it is a whole client
+// file at every moment. Throws DataDiskChanged (nothing written) when the file is not the one
+// loaded; FileError when the writing fails, after which the table's names follow what the
+// file holds (a name may be half written).
+void OverwriteNamesInPlace(ProgramState& state, const ClientTable& table,
+                           const std::vector<int>& slots);
 
 // Writes slot `slot` to record `slot` of the file (slot ClientCount + 1 appends one record).
 // Throws FileError (DataDiskChanged when the file is not the one loaded); the file is then

@@ -1,9 +1,11 @@
 #include "core/clients/NameDeletion.h"
 
 #include "core/clients/ClientFile.h"
+#include "core/shell/Leftovers.h"
 
 #include <sodium.h>
 #include <stdexcept>
+#include <vector>
 
 namespace qvoj {
 namespace {
@@ -43,17 +45,22 @@ std::string EraseName(const std::string& name) {
 
 void DeleteClientNames(ProgramState& state) {
     ClientTable table = state.ClientRecords;
-    bool changed = false;
+    std::vector<int> slots;
     for (int n = 1; n <= state.ClientCount; ++n) {
         ClientRecord& r = table.at(static_cast<std::size_t>(n));
         if (r.view(Field::NameDeleted) == "1")
             continue;
         r.set(Field::Name, EraseName(r.get(Field::Name)));
         r.set(Field::NameDeleted, "1");
-        changed = true;
+        slots.push_back(n);
     }
-    if (changed)
+    if (!slots.empty()) {
+        // A save writes a new file and lets the old one's blocks go, names and all: the names
+        // are written over where they lie first, then the whole table is saved as usual.
+        OverwriteNamesInPlace(state, table, slots);
         StoreClientRecords(state, table);
+    }
+    RemoveDataLeftovers(state);
 }
 
 } // namespace qvoj

@@ -15,9 +15,13 @@ namespace qvoj {
 std::string EraseName(const std::string& name);
 
 // For slots 1 to ClientCount whose NameDeleted is not "1": erases Name and sets NameDeleted
-// to "1", all in one save of the client file. The table changes only once the save
-// succeeded: a failed save (FileError) leaves every name in the table and the file as it
-// was. Nothing is written when every name is already deleted.
+// to "1". The names are first written over in the client file itself (synced), so no copy of
+// them is left in the blocks the file lay in; then the whole file is saved as every save is.
+// Nothing is written when every name is already deleted. A failure (FileError) may come after
+// some names were written over: those stay erased, in the table as in the file (a name is
+// never written back), with NameDeleted still "0", and deleting again finishes the work.
+// Then the temporary files left in the data location by saves that were stopped (they hold
+// names too) are erased and removed.
 void DeleteClientNames(ProgramState& state);
 
 } // namespace qvoj

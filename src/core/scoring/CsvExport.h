@@ -3,8 +3,11 @@
 // with its identification, demographics, court counts, validity ("no" when the report takes its
 // invalid form) and, for each scale, the raw score, percentile and risk range; with the response
 // checks, also the check that marked the answers and the count of each check. Text is UTF-8,
-// fields are quoted as RFC 4180 asks, lines end in CR LF, and the file starts with a UTF-8 byte
-// order mark, by which spreadsheets tell the encoding of a name such as "Muñoz".
+// every text cell of a row is quoted (RFC 4180), lines end in CR LF, and the file starts with a
+// UTF-8 byte order mark, by which spreadsheets tell the encoding of a name such as "Muñoz".
+// No text can start a formula, at its start or after a ",", ";" or tab a spreadsheet may split
+// it at, and control characters (the C1 ones of Windows-1252's unassigned bytes included) are
+// each a "?".
 //
 // Names leave the disk only when asked for, and never once deleted: a client whose name was
 // deleted has an empty name cell.
@@ -26,7 +29,8 @@ struct CsvOptions {
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// One field: quoted when it holds a comma, a quote or a line break, quotes doubled.
+// One field: quoted when it holds a comma, a quote or a line break, quotes doubled (the
+// header's cells; a row's text cells are always quoted).
 std::string CsvField(std::string_view utf8);
 
 std::string ScoresCsvHeader(const CsvOptions& options);

@@ -3,6 +3,7 @@
 #include "core/base/ErrorText.h"
 #include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
+#include "core/shell/Leftovers.h"
 
 #include <array>
 #include <cerrno>
@@ -10,8 +11,6 @@
 
 namespace qvoj {
 namespace {
-
-constexpr const char* kWriteTestName = "checkWriteTest";
 
 // What the user is told depends on the kind of failure, not its exact number: a location
 // that is not there (or not yet readable) is offered to be picked again, a protected one to
@@ -92,6 +91,10 @@ void writeTest(FileSystem& files, const std::string& folder) {
 
 } // namespace
 
+void CreateDataFolder(FileSystem& files, const std::string& path) {
+    files.createFolder(path, 0700);
+}
+
 std::string NewClientFileQuestion(const std::string& folder) {
     return "There is no client file (" + std::string(kClientFileName) + ") in " + shown(folder) +
            ".\n\nMake a new, empty client file there?";
@@ -131,6 +134,7 @@ std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::st
         state.RefreshNames = true;
         loaded = true;
         writeTest(*state.files, state.DataPath);
+        RemoveDataLeftovers(state);
     } catch (const ClientFileRefused& e) {
         return LocationError{LocationFailure::Refused, 0, shown(e.what()), loaded};
     } catch (const FileError& e) {

@@ -41,6 +41,10 @@ struct LocationError {
 std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::string& location,
                                               std::string* notice = nullptr);
 
+// Makes the folder `path` (its parent must exist) for a data location, readable and
+// writable by its owner only, as it will hold clients' names. Throws FileError.
+void CreateDataFolder(FileSystem& files, const std::string& path);
+
 // The question asked before a new, empty client file is made in `folder`.
 std::string NewClientFileQuestion(const std::string& folder);
 

@@ -27,9 +27,12 @@ struct ProgramState {
 
     std::string DataPath;       // the data location as chosen (a folder; may be empty)
     std::string ClientFilePath; // DataPath + "/DATA401.QVJ"
-    // The client file as it was last loaded or saved: a save first checks that the file
-    // under ClientFilePath is still this one, so it never lands on another disk's file.
+    // The client file as it was last loaded or saved, and its bytes (at most 12 KB): a save
+    // first checks that the file under ClientFilePath is still this one holding these bytes,
+    // so it never lands on another disk's file, nor on a newer file of a second copy of the
+    // program whose inode came round again.
     std::optional<FileInfo> ClientFileIdentity;
+    std::string ClientFileBytes;
     std::string SoundPath;      // [Path] SndPath
     std::string QuestionDbPath; // program folder + "/QVOJ.mdb"
 

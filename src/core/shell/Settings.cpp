@@ -165,11 +165,15 @@ bool SettingsFile::update(const std::string& section, const std::string& key,
     // of its own.
     if (value.find_first_of("\r\n") != std::string::npos)
         throw std::invalid_argument("a setting cannot hold a line break");
+    // Every start sets keys that rarely change (the data location, the bank's system
+    // database): the file is only read then, so a slow disk costs no flush.
+    if (!onlyIntoNewFile && this->value(section, key) == value)
+        return false;
 
     // Writers take turns (the program, a second copy of it, --set-secret-code): each reads
     // the file under the lock, so no one's key is lost to a rewrite from an older copy. The
     // lock is a file of its own because the settings file is replaced at every write.
-    OpenFile lock = fs_->lock(path_ + ".lock");
+    OpenFile lock = takeLock();
 
     std::string old;
     bool existed = true;
@@ -217,8 +221,21 @@ bool SettingsFile::update(const std::string& section, const std::string& key,
     std::string text = old.substr(0, old.size() - body(old).size()); // a byte-order mark stays
     for (const std::string& l : out)
         text += l + eol;
+    if (existed && text == old)
+        return false; // another writer set the same value meanwhile
     ReplaceFile(*fs_, path_, text);
     return true;
+}
+
+OpenFile SettingsFile::takeLock() {
+    for (;;) {
+        try {
+            return fs_->lock(path_ + ".lock", kSettingsLockPatience);
+        } catch (const LockBusy& e) {
+            if (!busy_ || !busy_(e))
+                throw;
+        }
+    }
 }
 
 std::string SettingsFile::readText(const std::string& section, const std::string& key,

@@ -1,6 +1,7 @@
 #include "core/shell/StartUp.h"
 
 #include "core/base/FileSystem.h"
+#include "core/shell/Leftovers.h"
 #include "core/shell/SecretCode.h"
 
 namespace qvoj {
@@ -17,6 +18,7 @@ StartUpResult StartUp(ProgramState& state, SettingsFile& settings, StartUpUi& ui
     } catch (const FileError&) {
         // Only the question bank's engine ever read this key; the bank opens without it.
     }
+    RemoveProgramLeftovers(*state.files, state.paths);
     state.QuestionDbPath = state.paths.questionDbPath();
     state.SoundPath = GetINISndPath(settings);
     state.RefreshNames = true;

@@ -30,9 +30,11 @@ struct StartUpResult {
 };
 
 // Runs start-up on `state`: at the first start (no settings file yet) the default Secret
-// Code's hash stored, [Options] SystemDB written, the question bank's and the sound
-// folder's paths set, the splash shown while the data location is chosen (the remembered one
-// first) and its clients loaded, then the code tables, PrintDOS and RefreshNames
+// Code's hash stored, [Options] SystemDB written when it changed (a start with nothing
+// changed writes nothing), the temporary files of saves stopped half way removed from the
+// program's writable folder (and, on opening it, from the data location), the question bank's
+// and the sound folder's paths set, the splash shown while the data location is chosen (the
+// remembered one first) and its clients loaded, then the code tables, PrintDOS and RefreshNames
 // filled for the menu. A failing step other than the data location's is passed over: what
 // it concerns surfaces where it is used.
 StartUpResult StartUp(ProgramState& state, SettingsFile& settings, StartUpUi& ui);

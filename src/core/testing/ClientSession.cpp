@@ -195,7 +195,7 @@ void ClientSession::removeRecoveryFile() {
         return;
     try {
         if (state_.files->exists(recoveryFile_))
-            state_.files->removeFile(recoveryFile_);
+            EraseFile(*state_.files, recoveryFile_); // it holds the client's name
     } catch (const FileError&) {
         // A file left behind is recognised at the next start as already stored, or offered.
     }

@@ -217,7 +217,16 @@ private slots:
         openSupervisor(c);
         QCOMPARE(c.prompts.shown.size(), 2); // the warning, then the failure; no "complete"
         QVERIFY(c.prompts.shown[1].text.startsWith(QStringLiteral("Error 28:")));
-        QCOMPARE(readFile(c.state.ClientFilePath), file);
+        // The names were written over in place before the save that failed: they stay so, in
+        // the file as on the list, and none is marked deleted yet.
+        std::string table;
+        for (int n = 1; n <= c.state.ClientCount; ++n) {
+            const ClientRecord& r = c.state.ClientRecords[std::size_t(n)];
+            table += r.bytes();
+            QCOMPARE(r.get(Field::NameDeleted), std::string("0"));
+            QVERIFY(r.get(Field::Name) != file.substr(std::size_t(n - 1) * kRecordLength, 25));
+        }
+        QCOMPARE(readFile(c.state.ClientFilePath), table);
     }
 
     void aCancelledCodeDoesNothingAndClosesTheScreen_data() {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace qvoj;
 
@@ -220,9 +221,15 @@ void DriveSelectTest::defaultDataFolderIsCreatedOnlyWhenChosen() {
         list(d)->setCurrentIndex(2);
         pressDone(d);
     });
+    const mode_t umask = ::umask(022);
     d.exec();
+    ::umask(umask);
     QCOMPARE(d.result(), data);
     QVERIFY(QDir(data).exists());
+    // It will hold clients' names: its owner's only, whatever the umask lets through.
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(data).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0700));
 }
 
 QVOJ_SCREEN_TEST(DriveSelectTest)

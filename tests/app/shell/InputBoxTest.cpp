@@ -2,6 +2,7 @@
 #include "app/shell/Password.h"
 #include "app/shell/frmMyInputBox.h"
 #include "core/shell/SecretCode.h"
+#include "core/shell/SecretCodeGuard.h"
 #include "core/shell/Settings.h"
 #include "support/ModalDriver.h"
 #include "support/ScreenTestMain.h"
@@ -152,8 +153,7 @@ private slots:
         QTest::newRow("code twice") << QStringList{"KK", "k"} << true << 1;
         QTest::newRow("Esc") << QStringList{kEsc} << false << 0;
         QTest::newRow("cancel after a wrong code") << QStringList{"X", kEsc} << false << 1;
-        QTest::newRow("many wrong attempts")
-            << QStringList{"A", "B", "C", "D", "E", "k"} << true << 5;
+        QTest::newRow("two wrong attempts") << QStringList{"A", "B", "k"} << true << 2;
         QTest::newRow("cut at 8 characters") << QStringList{"KKKKKKKKKKKK", kEsc} << false << 1;
     }
     void secretCode() {
@@ -230,6 +230,49 @@ private slots:
         QCOMPARE(prompts.shown[0].title, QStringLiteral("Secret Code"));
         QVERIFY(prompts.shown[0].text.contains(QString::fromStdString(dir.file("qvoj.ini"))));
         QVERIFY(prompts.shown[0].text.contains(QStringLiteral("qvoj --set-secret-code")));
+    }
+
+    void afterThreeWrongCodesTheNextTryCountsDownFirst() {
+        qvoj::test::TempDir dir;
+        SettingsFile settings(dir.file("qvoj.ini"));
+        StoreDefaultSecretCode(settings);
+        const auto waitText = [](QWidget* w) {
+            return w->findChild<QLabel*>(QStringLiteral("lblHelpMsg"))->text();
+        };
+        const auto okButton = [](QWidget* w) {
+            return w->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice0"));
+        };
+
+        // Five wrong codes just now: four seconds to wait, shown, with nothing to type into.
+        settings.write("Settings", "SecretCodeTries", "5 " + std::to_string(SecondsNow()));
+        ScriptedPrompts prompts;
+        ModalDriver driver;
+        driver.then([&](QWidget* w) {
+            QVERIFY2(waitText(w).startsWith(
+                         QStringLiteral("Too many incorrect Secret Codes.  Please wait ")),
+                     qPrintable(waitText(w)));
+            QVERIFY(waitText(w).endsWith(QStringLiteral("seconds before trying again.")));
+            QVERIFY(!field(w)->isEnabled());
+            QVERIFY(!okButton(w)->isEnabled());
+            QTest::keyClick(w, Qt::Key_Return); // nothing to accept yet
+            QVERIFY(w->isVisible());
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QVERIFY(!AskSecretCode(prompts, settings));
+        QVERIFY(prompts.shown.isEmpty());
+
+        // Three: one second, then the box takes the code as usual, and the count is cleared.
+        settings.write("Settings", "SecretCodeTries", "3 " + std::to_string(SecondsNow()));
+        driver.then([&](QWidget* w) {
+            QVERIFY(!field(w)->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(field(w)->isEnabled(), 3000);
+            QCOMPARE(waitText(w), QStringLiteral("Enter the Secret Code to continue.  For "
+                                                 "security, asterisks (*) will show as you type."));
+            QVERIFY(field(w)->hasFocus());
+            answer(w, QStringLiteral("k"));
+        });
+        QVERIFY(AskSecretCode(prompts, settings));
+        QCOMPARE(settings.value("Settings", "SecretCodeTries"), std::optional<std::string>("0 0"));
     }
 
     void storedSecretCodeReplacesTheDefault() {

@@ -2,10 +2,12 @@
 
 #include "core/base/Text.h"
 #include "core/shell/SecretCode.h"
+#include "support/FakeFileSystem.h"
 #include "support/ScreenTestMain.h"
 #include "support/TempDir.h"
 
 #include <QtTest>
+#include <cerrno>
 #include <sstream>
 #include <unistd.h>
 
@@ -39,6 +41,7 @@ private slots:
     void refusesAndKeepsTheOldCode_data();
     void refusesAndKeepsTheOldCode();
     void unwritableSettingsFileIsReported();
+    void aHeldSettingsLockEndsItWithAMessage();
 };
 
 void SetSecretCodeTest::storesAConfirmedCode_data() {
@@ -95,6 +98,21 @@ void SetSecretCodeTest::unwritableSettingsFileIsReported() {
     std::string said;
     QCOMPARE(run(settings, "blue\nblue\n", &said), 2);
     QVERIFY(said.find("could not be stored") != std::string::npos);
+    QVERIFY(SecretCodeMatches(settings, "K"));
+}
+
+void SetSecretCodeTest::aHeldSettingsLockEndsItWithAMessage() {
+    // Another program holds the lock all along: no waiting without end at the terminal.
+    test::TempDir dir;
+    test::FakeFileSystem fs;
+    fs.fail(test::FakeFileSystem::Op::Lock, EWOULDBLOCK);
+    SettingsFile settings(dir.file("qvoj.ini"), fs);
+    std::string said;
+    QCOMPARE(run(settings, "blue\nblue\n", &said), 2);
+    QVERIFY2(said.find("could not be stored") != std::string::npos, said.c_str());
+    QVERIFY2(said.find(dir.file("qvoj.ini.lock") + ": qvoj, process 4242 has held it") !=
+                 std::string::npos,
+             said.c_str());
     QVERIFY(SecretCodeMatches(settings, "K"));
 }
 

@@ -7,11 +7,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace qvoj {
 namespace {
@@ -100,6 +102,73 @@ TEST(WriteToTarget, APlainFileIsReplacedWholeOnlyOnceComplete) {
     WriteToTarget(files, dir.file("out.prn"), "report");
     EXPECT_EQ(dir.read("out.prn"), "report");
     EXPECT_EQ(files.calls(FakeFileSystem::Op::Rename), 1);
+}
+
+TEST(ReplaceFile, AReaderOfTheOldVersionReadsItWholeWhileItIsReplaced) {
+    // The old version's bytes are erased once it is replaced, but not from under a process
+    // that opened it before (qvoj-report loading the client file while the program saves).
+    TempDir dir;
+    dir.write("DATA401.QVJ", "Ann Lee Smith, the old version");
+    const int reader = ::open(dir.file("DATA401.QVJ").c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    ReplaceFile(systemFileSystem(), dir.file("DATA401.QVJ"), "the new version");
+    std::string got(64, '\0');
+    got.resize(std::size_t(::read(reader, got.data(), got.size())));
+    ::close(reader);
+    EXPECT_EQ(got, "Ann Lee Smith, the old version");
+    EXPECT_EQ(dir.read("DATA401.QVJ"), "the new version");
+}
+
+TEST(EraseFile, ALinkOrAPipeIsOnlyRemovedNeverWhatItLeadsTo) {
+    TempDir dir, outside;
+    outside.write("victim", "keep me");
+    fs::create_symlink(outside.file("victim"), dir.file("link"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0); // never opened: nothing waits
+    for (const char* name : {"link", "pipe"}) {
+        EraseFile(systemFileSystem(), dir.file(name));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file(name)))) << name;
+    }
+    EXPECT_EQ(outside.read("victim"), "keep me");
+}
+
+TEST(RemoveLeftoverTemporaries, OnlyTheProgramsOwnNamingOfItsUsersPlainFiles) {
+    TempDir dir, outside;
+    const std::vector<std::string> leftovers = {"DATA401.QVJ.a1B2c3", "DATA401.QVJ.ZZZZZZ",
+                                                "checkWriteTest.000000"};
+    for (const std::string& name : leftovers)
+        dir.write(name, "Ann Lee Smith");
+    const std::vector<std::string> kept = {
+        "DATA401.QVJ",         // the file itself
+        "DATA401.QVJ.bak",     // not six letters or digits
+        "DATA401.QVJ.a1B2c3d", // seven
+        "DATA401.QVJ.a1-2c3",  // not only letters and digits
+        "data401.qvj.a1B2c3",  // another name (the case counts: it was not saved so)
+        "XDATA401.QVJ.a1B2c3", // another name
+        "notes.txt",
+        "DATA401.QVJ.link01", // a link, below
+        "DATA401.QVJ.other1", // another user's, below
+        "DATA401.QVJ.fold01", // a folder, below
+    };
+    for (const std::string& name : kept)
+        if (name.find("link") == std::string::npos && name.find("fold") == std::string::npos)
+            dir.write(name, "the supervisor's own");
+    outside.write("victim", "keep me");
+    fs::create_symlink(outside.file("victim"), dir.file("DATA401.QVJ.link01"));
+    ASSERT_EQ(::chown(dir.file("DATA401.QVJ.other1").c_str(), 4321, 4321), 0);
+    fs::create_directory(dir.file("DATA401.QVJ.fold01"));
+    // A second name of the client file itself (a save stopped between naming the old version
+    // and its rename leaves one): the name goes, the file stays as it is.
+    fs::create_hard_link(dir.file("DATA401.QVJ"), dir.file("DATA401.QVJ.hard01"));
+
+    EXPECT_EQ(RemoveLeftoverTemporaries(systemFileSystem(), dir.path(),
+                                        {"DATA401.QVJ", "checkWriteTest"}),
+              int(leftovers.size()) + 1);
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        left.insert(e.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>(kept.begin(), kept.end()));
+    EXPECT_EQ(outside.read("victim"), "keep me");
+    EXPECT_EQ(dir.read("DATA401.QVJ"), "the supervisor's own");
 }
 
 } // namespace

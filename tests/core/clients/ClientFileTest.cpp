@@ -160,10 +160,14 @@ TEST(ClientFile, ASaveReplacesTheWholeFileAndReachesTheDiskBeforeItCounts) {
             if (c.op == Op::Rename)
                 temp = c.from;
         }
-    // Written in full and synced under another name, then renamed over the file, then the
-    // folder synced so the rename lasts: a power cut at any step leaves one whole file.
-    EXPECT_EQ(steps, (std::vector<Op>{Op::CreateUnique, Op::Write, Op::Sync, Op::Close, Op::Rename,
-                                      Op::SyncFolder}));
+    // Checked against what was loaded, written in full and synced under another name, checked
+    // again, then renamed over the file, then the folder synced so the rename lasts: a power
+    // cut at any step leaves one whole file. Only then are the old file's bytes erased (it
+    // was opened, and given a name of its own for the next start to find should the program
+    // stop, before the rename): before, a power cut could bring it back.
+    EXPECT_EQ(steps, (std::vector<Op>{Op::ReadRegular, Op::CreateUnique, Op::Write, Op::Sync,
+                                      Op::Close, Op::ReadRegular, Op::OpenInPlace, Op::Link,
+                                      Op::Rename, Op::SyncFolder, Op::Erase, Op::Remove}));
     EXPECT_EQ(temp.rfind(f.dir.file("DATA401.QVJ."), 0), 0u) << temp;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.dir.path()), {}), 1);
     EXPECT_EQ(f.file().size(), 3u * 233);
@@ -223,6 +227,52 @@ TEST(ClientFile, ASaveNeverLandsInAFileOtherThanTheOneLoaded) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.dir.path()), {}),
                   after.empty() ? 0 : 1)
             << c.what;
+    }
+}
+
+TEST(ClientFile, ASaveRefusesAFileOfTheSameIdentityHoldingOtherBytes) {
+    // Device, inode and length say too little: two disks prepared alike hold their client
+    // files under the same inode at the same mount point, and a second copy of the program
+    // that saves twice brings the inode round again. Only the bytes tell.
+    struct Case {
+        const char* what;
+        std::function<std::string(ClientFileFixture&)> change; // returns what the disk holds
+    } cases[] = {
+        {"a disk made alike put in its place",
+         [](ClientFileFixture& f) {
+             std::string other = fileOf(4);
+             other.replace(0, 8, "Other 1 ");
+             f.dir.write("other", other);
+             std::filesystem::rename(f.dir.file("other"), f.state.ClientFilePath);
+             return other;
+         }},
+        {"a second copy of the program saved twice",
+         [](ClientFileFixture& f) {
+             ProgramState second(ProgramPaths(f.dir.path()), f.fs);
+             second.DataPath = f.state.DataPath;
+             second.ClientFilePath = f.state.ClientFilePath;
+             LoadClientFile(second);
+             for (int slot : {1, 2}) {
+                 ClientRecord r = second.ClientRecords[std::size_t(slot)];
+                 r.set(Field::Name, "Second copy's edit");
+                 StoreClientRecord(second, slot, r);
+             }
+             return f.file();
+         }},
+    };
+    for (const Case& c : cases) {
+        ClientFileFixture f;
+        f.fs.giveEveryFileOneIdentity();
+        f.load(fileOf(4));
+        const auto table = f.state.ClientRecords;
+        const std::string onDisk = c.change(f);
+        ASSERT_EQ(f.fs.status(f.state.ClientFilePath)->size, f.state.ClientFileIdentity->size);
+
+        ClientRecord edited = f.state.ClientRecords[3];
+        edited.set(Field::Age, "15");
+        EXPECT_THROW(StoreClientRecord(f.state, 3, edited), DataDiskChanged) << c.what;
+        EXPECT_TRUE(f.state.ClientRecords == table) << c.what;
+        EXPECT_TRUE(f.file() == onDisk) << c.what; // nothing of theirs lost
     }
 }
 

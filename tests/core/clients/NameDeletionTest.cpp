@@ -4,7 +4,9 @@
 #include "support/ClientsOnFile.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 
 namespace qvoj {
@@ -78,20 +80,101 @@ TEST(DeleteClientNames, ErasesEachNameOnceKeepingItsSpaces) {
     EXPECT_EQ(f.fs.calls(FakeFileSystem::Op::Write), writes);
 }
 
-TEST(DeleteClientNames, AllNamesGoInOneSaveOrNoneDo) {
+TEST(DeleteClientNames, NamesAreWrittenOverInTheFileItselfBeforeItIsSaved) {
+    // A save renames a new file over the old one and the old one's blocks go back to the disk
+    // as they are: the names are first written over where they lie, and that is on the disk
+    // before anything else is done.
     Fixture f;
-    const std::string before = f.table();
-    f.fs.fail(FakeFileSystem::Op::Write, EIO, 1);
-    EXPECT_THROW(DeleteClientNames(f.state), FileError);
-    for (int n = 1; n <= 5; ++n)
-        EXPECT_EQ(f.state.ClientRecords[n], f.original[n - 1]) << n;
-    EXPECT_EQ(f.file(), before);
-
+    const FileInfo loaded = *f.state.ClientFileIdentity;
+    std::optional<FileInfo> overwritten;
+    f.fs.before(FakeFileSystem::Op::CreateUnique, [&] {
+        overwritten = systemFileSystem().status(f.state.ClientFilePath);
+        for (int n : {1, 4, 5}) // the file itself already holds the erased names
+            EXPECT_EQ(f.onFile(n).get(Field::Name), f.state.ClientRecords[n].get(Field::Name));
+    });
     DeleteClientNames(f.state);
-    EXPECT_EQ(f.fs.calls(FakeFileSystem::Op::Rename), 1);
-    for (int n : {1, 3, 4, 5})
-        expectErased(f.original[n - 1], f.state.ClientRecords[n]);
-    EXPECT_EQ(f.file(), f.table());
+    ASSERT_TRUE(overwritten);
+    EXPECT_TRUE(overwritten->sameFileAs(loaded));
+
+    using Op = FakeFileSystem::Op;
+    std::vector<Op> steps;
+    for (const auto& c : f.fs.log())
+        if (c.op == Op::OpenInPlace || c.op == Op::WriteAt || c.op == Op::Sync ||
+            c.op == Op::CreateUnique || c.op == Op::Rename)
+            steps.push_back(c.op);
+    // Three names (the blank one has nothing to hide, but is written all the same), synced,
+    // then the save of the whole file with the flags.
+    EXPECT_EQ(steps,
+              (std::vector<Op>{Op::OpenInPlace, Op::WriteAt, Op::WriteAt, Op::WriteAt, Op::WriteAt,
+                               Op::Sync, Op::CreateUnique, Op::Sync, Op::OpenInPlace, Op::Rename}));
+}
+
+TEST(DeleteClientNames, AFailureNeverBringsANameBackAndDeletingAgainFinishes) {
+    struct Case {
+        const char* what;
+        FakeFileSystem::Op op;
+        bool namesGone; // the names written over before the failure
+    } cases[] = {
+        {"the save after the names fails", FakeFileSystem::Op::Write, true},
+        {"writing a name fails half way", FakeFileSystem::Op::WriteAt, false},
+        {"the disk cannot be opened for writing", FakeFileSystem::Op::OpenInPlace, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.fs.fail(c.op, EIO, 1);
+        EXPECT_THROW(DeleteClientNames(f.state), FileError);
+        // Memory follows the disk, and no record changed but in its name.
+        EXPECT_EQ(f.file(), f.table());
+        for (int n = 1; n <= 5; ++n) {
+            ClientRecord rest = f.state.ClientRecords[n];
+            rest.set(Field::Name, f.original[n - 1].get(Field::Name));
+            EXPECT_EQ(rest, f.original[n - 1]) << n;
+        }
+        for (int n : {1, 4, 5}) {
+            if (!c.namesGone)
+                break;
+            ClientRecord erased = f.state.ClientRecords[n];
+            erased.set(Field::NameDeleted, "1");
+            expectErased(f.original[n - 1], erased);
+        }
+        if (c.op == FakeFileSystem::Op::WriteAt) { // half of the first name is written over
+            EXPECT_NE(f.state.ClientRecords[1], f.original[0]);
+        }
+
+        // (Erased twice, a character may by chance be drawn back; a whole name is not.)
+        DeleteClientNames(f.state);
+        for (int n : {1, 3, 4, 5}) {
+            EXPECT_EQ(f.state.ClientRecords[n].get(Field::NameDeleted), "1");
+            const std::string was = f.original[n - 1].get(Field::Name);
+            const std::string now = f.state.ClientRecords[n].get(Field::Name);
+            for (std::size_t i = 0; i < was.size(); ++i)
+                EXPECT_EQ(was[i] == ' ', now[i] == ' ') << n << "@" << i;
+            if (n != 3) {
+                EXPECT_NE(now, was) << n;
+            }
+        }
+        EXPECT_EQ(f.file(), f.table());
+    }
+}
+
+TEST(DeleteClientNames, ErasesWhatStoppedSavesLeftInTheDataFolder) {
+    Fixture f;
+    // What killed saves leave (they hold names), and what only looks like it.
+    const std::string names = f.file();
+    for (const char* leftover :
+         {"DATA401.QVJ.a1B2c3", "DATA401.R07.Zz9Yy8", "checkWriteTest.0AbCdE"})
+        f.dir.write(leftover, names);
+    const std::set<std::string> kept = {kClientFileName, "DATA401.QVJ.bak", "DATA401.QVJ.a1B2c3d",
+                                        "notes.txt", "DATA401.R07"};
+    for (const std::string& other : kept)
+        if (other != kClientFileName)
+            f.dir.write(other, "the supervisor's own");
+    DeleteClientNames(f.state);
+    std::set<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(f.dir.path()))
+        left.insert(e.path().filename().string());
+    EXPECT_EQ(left, kept);
 }
 
 TEST(EraseName, DrawsFromEveryOtherPrintableCharacter) {

@@ -65,24 +65,26 @@ TEST_F(CsvExport, TheFileIsAByteOrderMarkAHeaderAndOneRowPerClient) {
 TEST_F(CsvExport, RowsHoldTheScoresTheReportShows) {
     // Client 1 scores as its report does; client 2 has no court history on record and an
     // unknown age: empty cells, which sums and averages leave out; client 5 is invalid.
-    EXPECT_EQ(row(1), "1,212-56-9378,1999-05-28,Male,Asian,10th Grade,16,8,1,0,2,0,0,5,0,3,4,yes,"
-                      "35,88,PROBLEM,31,99,MAXIMUM,24,99,MAXIMUM,38,92,MAXIMUM,60,99,MAXIMUM,"
-                      "67,59,MEDIUM\r\n");
-    EXPECT_EQ(row(2).substr(0, row(2).find(",yes,")),
-              "2,905-18-7788,2022-09-08,Male,Asian,6th Grade or Less,96,,,,,,,,,,");
-    const std::string client3 = "3,372-43-5456,2010-02-17,Male,Asian,6th Grade or Less,,45,0,";
+    EXPECT_EQ(row(1), "1,\"212-56-9378\",1999-05-28,\"Male\",\"Asian\",\"10th Grade\",16,8,1,0,"
+                      "2,0,0,5,0,3,4,\"yes\",35,88,\"PROBLEM\",31,99,\"MAXIMUM\",24,99,"
+                      "\"MAXIMUM\",38,92,\"MAXIMUM\",60,99,\"MAXIMUM\",67,59,\"MEDIUM\"\r\n");
+    EXPECT_EQ(row(2).substr(0, row(2).find(",\"yes\",")),
+              "2,\"905-18-7788\",2022-09-08,\"Male\",\"Asian\",\"6th Grade or Less\",96,,,,,,,,"
+              ",,");
+    const std::string client3 =
+        "3,\"372-43-5456\",2010-02-17,\"Male\",\"Asian\",\"6th Grade or Less\",,45,0,";
     EXPECT_EQ(row(3).substr(0, client3.size()), client3);
-    EXPECT_NE(row(5).find(",no,"), std::string::npos);
+    EXPECT_NE(row(5).find(",\"no\","), std::string::npos);
 }
 
 TEST_F(CsvExport, NamesOnlyWhenAskedForAndNeverOnceDeleted) {
     const CsvOptions withNames{.withNames = true};
     EXPECT_EQ(ScoresCsvHeader(withNames).substr(0, 15), "Client,Name,ID,");
     EXPECT_EQ(row(1).find("Xfjmvfk"), std::string::npos);
-    EXPECT_EQ(row(1, withNames).substr(0, 40), "1,Xfjmvfk Rfupl Vfoquekb Tt,212-56-9378,");
+    EXPECT_EQ(row(1, withNames).substr(0, 44), "1,\"Xfjmvfk Rfupl Vfoquekb Tt\",\"212-56-9378\",");
 
     state.ClientRecords[1].set(Field::NameDeleted, "1");
-    EXPECT_EQ(row(1, withNames).substr(0, 15), "1,,212-56-9378,");
+    EXPECT_EQ(row(1, withNames).substr(0, 17), "1,,\"212-56-9378\",");
 }
 
 TEST_F(CsvExport, TypedTextIsUtf8QuotedAndNeverAFormula) {
@@ -91,16 +93,28 @@ TEST_F(CsvExport, TypedTextIsUtf8QuotedAndNeverAFormula) {
         {"Mu\xf1oz, Ana", "\"Mu\xc3\xb1oz, Ana\""},
         {"Jo \"JJ\" Smith", "\"Jo \"\"JJ\"\" Smith\""},
         {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
-        {"+1 Ann", "'+1 Ann"},
-        {"-Ann", "'-Ann"},
-        {"@Ann", "'@Ann"},
+        {"+1 Ann", "\"'+1 Ann\""},
+        {"-Ann", "\"'-Ann\""},
+        {"@Ann", "\"'@Ann\""},
+        {"Ann-Lee", "\"Ann-Lee\""},
+        // Split at ";" (or "," or a tab) by a spreadsheet of another locale, no piece starts a
+        // formula either.
+        {"Smith;=1+1", "\"Smith;'=1+1\""},
+        {"Smith; +1", "\"Smith; '+1\""},
+        {"Smith,@SUM(A1)", "\"Smith,'@SUM(A1)\""},
+        // A tab is a control character, so no separator: "?".
+        {"Smith\t=1", "\"Smith?=1\""},
+        // Windows-1252's unassigned bytes are no C1 controls in the sheet; its others are
+        // their characters.
+        {"A\x81\x8D\x8F\x90\x9Dz", "\"A?????z\""},
+        {"\x80 \x9F", "\"\xE2\x82\xAC \xC5\xB8\""},
     };
     for (const auto& [stored, cell] : names) {
         state.ClientRecords[4].set(Field::Name, stored);
         EXPECT_EQ(row(4, withNames).substr(0, 2 + cell.size() + 1), "4," + cell + ",") << stored;
     }
     state.ClientRecords[4].set(Field::ID, "=1+1");
-    EXPECT_EQ(row(4).substr(0, 8), "4,'=1+1,");
+    EXPECT_EQ(row(4).substr(0, 10), "4,\"'=1+1\",");
 }
 
 } // namespace

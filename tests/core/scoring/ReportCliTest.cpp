@@ -335,7 +335,8 @@ TEST_F(ReportCli, CsvGoesToStandardOutputWithNamesOnlyWhenAskedFor) {
 
     const ToolRun named = run(caseArgs + "--client 1 --csv --with-names");
     ASSERT_EQ(named.exitCode, 0) << named.err;
-    EXPECT_NE(named.out.find("\r\n1,Xfjmvfk Rfupl Vfoquekb Tt,212-56-9378,"), std::string::npos);
+    EXPECT_NE(named.out.find("\r\n1,\"Xfjmvfk Rfupl Vfoquekb Tt\",\"212-56-9378\","),
+              std::string::npos);
 
     for (const char* args : {"--all --with-names", "--all --csv --scores"}) {
         const ToolRun r = run(caseArgs + args);
@@ -401,12 +402,12 @@ TEST_F(ReportCli, ResponseChecksEndEachScoreLineAndSpreadsheetRow) {
         for (int commas = 0; commas < 4; ++commas)
             check = is.rfind(',', check - 1);
         const bool marked = is[check + 1] != ',';
-        if (marked && was.find(",yes,") != std::string::npos)
-            was.replace(was.find(",yes,"), 5, ",no,");
+        if (marked && was.find(",\"yes\",") != std::string::npos)
+            was.replace(was.find(",\"yes\","), 7, ",\"no\",");
         EXPECT_TRUE(is.starts_with(was + ",")) << is;
     }
-    EXPECT_TRUE(line(csv.out, 2).ends_with(",MEDIUM,,0,0,0\r")) << line(csv.out, 2);
-    EXPECT_TRUE(line(csv.out, 3).ends_with(",INCONSISTENT,2,1,0\r")) << line(csv.out, 3);
+    EXPECT_TRUE(line(csv.out, 2).ends_with(",\"MEDIUM\",,0,0,0\r")) << line(csv.out, 2);
+    EXPECT_TRUE(line(csv.out, 3).ends_with(",\"INCONSISTENT\",2,1,0\r")) << line(csv.out, 3);
 }
 
 TEST_F(ReportCli, VersionIsTheProjects) {

@@ -171,8 +171,65 @@ TEST(Settings, AWriteReadsUnderTheLockAndIsOnTheDiskBeforeItReturns) {
     for (const auto& c : fs.log())
         if (c.op != Op::Status && c.op != Op::Info && c.op != Op::CopyAccess)
             steps.push_back(c.op);
-    EXPECT_EQ(steps, (std::vector<Op>{Op::Lock, Op::ReadAll, Op::CreateUnique, Op::Write, Op::Sync,
-                                      Op::Close, Op::Rename, Op::SyncFolder}));
+    // Read once to see whether the key changes at all, then again under the lock.
+    EXPECT_EQ(steps, (std::vector<Op>{Op::ReadAll, Op::Lock, Op::ReadAll, Op::CreateUnique,
+                                      Op::Write, Op::Sync, Op::Close, Op::Rename, Op::SyncFolder}));
+}
+
+TEST(Settings, AWriteThatChangesNothingWritesNothingAndTakesNoLock) {
+    TempDir dir;
+    dir.write("qvoj.ini", "[Path]\r\nFilePath = /mnt/usb\r\n[Settings]\r\nPrintDOS=True\r\n");
+    FakeFileSystem fs;
+    SettingsFile s(dir.file("qvoj.ini"), fs);
+    WriteINIFilePath(s, "/mnt/usb"); // the blanks around "=" are the reader's, not the value's
+    SavePrintDOS(s, true);
+    using Op = FakeFileSystem::Op;
+    for (Op op : {Op::Lock, Op::CreateUnique, Op::Write, Op::Sync, Op::Rename, Op::SyncFolder})
+        EXPECT_EQ(fs.calls(op), 0);
+    SavePrintDOS(s, false);
+    EXPECT_EQ(fs.calls(Op::Rename), 1);
+    EXPECT_FALSE(ReadPrintDOS(s));
+}
+
+TEST(Settings, AHeldLockIsWaitedForAsLongAsTheUserWants) {
+    TempDir dir;
+    FakeFileSystem fs;
+    SettingsFile s(dir.file("qvoj.ini"), fs);
+    using Op = FakeFileSystem::Op;
+
+    // Without anyone to ask, the write gives up, naming the lock and its holder.
+    fs.fail(Op::Lock, EWOULDBLOCK, 1);
+    try {
+        SavePrintDOS(s, false);
+        ADD_FAILURE() << "written while the lock was held";
+    } catch (const LockBusy& e) {
+        EXPECT_EQ(e.path(), dir.file("qvoj.ini.lock"));
+        EXPECT_EQ(e.holder(), "qvoj, process 4242");
+        EXPECT_NE(std::string(e.what()).find("qvoj, process 4242 has held it for more than 3 "
+                                             "seconds"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(s.exists());
+
+    // Asked: Retry twice, then the holder lets go.
+    int asked = 0;
+    s.onBusy([&](const LockBusy&) { return ++asked <= 2; });
+    fs.fail(Op::Lock, EWOULDBLOCK, 2);
+    SavePrintDOS(s, false);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(ReadPrintDOS(s));
+
+    // Cancel: given up, the file as it was.
+    asked = 0;
+    s.onBusy([&](const LockBusy&) {
+        ++asked;
+        return false;
+    });
+    fs.fail(Op::Lock, EWOULDBLOCK, 1);
+    EXPECT_THROW(SavePrintDOS(s, true), LockBusy);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(ReadPrintDOS(s));
 }
 
 TEST(Settings, WritersInTwoProcessesTakeTurnsAndLoseNothing) {

@@ -7,7 +7,9 @@
 #include "support/FakeFileSystem.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace qvoj {
 namespace {
@@ -99,6 +101,53 @@ TEST(StartUp, ASettingsFileThatCannotBeWrittenDoesNotStopIt) {
     f.fs.fail(FakeFileSystem::Op::Lock, EROFS);
     EXPECT_TRUE(StartUp(f.state, f.settings, f.ui).proceed);
     EXPECT_EQ(f.state.DataPath, f.data.path());
+}
+
+TEST(StartUp, AStartWithNothingChangedWritesNothingToTheSettingsAndWaitsForNoDisk) {
+    Fixture f;
+    f.data.write(kClientFileName, std::string(233 * 2, ' '));
+    WriteINIFilePath(f.settings, f.data.path());
+    ASSERT_TRUE(StartUp(f.state, f.settings, f.ui).proceed); // the first start stores its keys
+    const std::string settings = f.program.read("qvoj.ini");
+
+    f.fs.clearLog();
+    ProgramState again{ProgramPaths(f.program.path()), f.fs};
+    ASSERT_TRUE(StartUp(again, f.settings, f.ui).proceed);
+    using Op = FakeFileSystem::Op;
+    for (Op op : {Op::Sync, Op::SyncFolder, Op::Rename, Op::Lock, Op::Erase, Op::WriteAt,
+                  Op::OpenInPlace, Op::CreateNew})
+        EXPECT_EQ(f.fs.calls(op), 0) << int(op);
+    // The only file made is the write test's, which proves the data disk writable.
+    for (const auto& c : f.fs.log()) {
+        if (c.op == Op::CreateUnique || c.op == Op::Write) {
+            EXPECT_EQ(c.path.rfind(f.data.file("checkWriteTest."), 0), 0u) << c.path;
+        }
+    }
+    EXPECT_EQ(f.program.read("qvoj.ini"), settings);
+}
+
+TEST(StartUp, RemovesWhatStoppedSavesLeftInTheProgramAndDataFolders) {
+    Fixture f;
+    f.data.write(kClientFileName, std::string(233 * 2, ' '));
+    WriteINIFilePath(f.settings, f.data.path());
+    const auto names = [](const TempDir& dir) {
+        std::set<std::string> n;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            n.insert(e.path().filename().string());
+        return n;
+    };
+    const std::set<std::string> program = names(f.program), data = names(f.data);
+    for (const char* name : {"qvoj.ini.Ab12Cd", "REPORT.PRN.xY98zW"})
+        f.program.write(name, "a stopped save's");
+    for (const char* name : {"DATA401.QVJ.q1W2e3", "DATA401.R01.a1b2c3", "checkWriteTest.zzzzzz"})
+        f.data.write(name, "a stopped save's");
+    f.data.write("DATA401.R01", "a test under way"); // not a leftover: offered after start-up
+
+    ASSERT_TRUE(StartUp(f.state, f.settings, f.ui).proceed);
+    std::set<std::string> expected = data;
+    expected.insert("DATA401.R01");
+    EXPECT_EQ(names(f.data), expected);
+    EXPECT_EQ(names(f.program), program);
 }
 
 TEST(ErrorText, NumberColonDescriptionInSingleByteText) {

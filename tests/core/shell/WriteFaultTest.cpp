@@ -18,12 +18,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace qvoj {
@@ -52,6 +58,7 @@ struct World {
         WriteINIFilePath(settings, data.path());
         program.write("REPORT.PRN", "an earlier report\r\n");
         data.write("out.prn", "an earlier copy\r\n");
+        fs::create_symlink(data.file("out.prn"), program.file("out-link.prn"));
         fs::create_directories(data.file("new")); // a folder just chosen, without a client file
         files.clearLog();
     }
@@ -89,6 +96,8 @@ struct WritePath {
     std::function<bool(World&)> committed; // memory and disk hold the change
     bool clientFile;                       // a file changed under it refuses the save
     bool synced = true;                    // waits for the disk (not REPORT.PRN)
+    bool inPlace = false;     // writes names over in the file itself before it saves (deletion)
+    bool throughLink = false; // the target is what a link the user named leads to
 };
 
 const WritePath kPaths[] = {
@@ -117,7 +126,7 @@ const WritePath kPaths[] = {
      [](World& w) {
          return w.state.ClientRecords[1].get(Field::NameDeleted) == "1" && w.fileHoldsTable();
      },
-     true},
+     true, true, true},
     {"settings", [](World& w) { return w.settings.path(); },
      [](World& w) { SavePrintDOS(w.settings, false); },
      [](World& w) {
@@ -137,6 +146,14 @@ const WritePath kPaths[] = {
     {"report to a named file", [](World& w) { return w.data.file("out.prn"); },
      [](World& w) { WriteToTarget(w.files, w.data.file("out.prn"), "report\r\n"); },
      [](World& w) { return w.onDisk(w.data.file("out.prn")) == "report\r\n"; }, false},
+    // The faults strike the file the link leads to, which is replaced whole or not at all.
+    {"report to a link the user named", [](World& w) { return w.data.file("out.prn"); },
+     [](World& w) { WriteToTarget(w.files, w.program.file("out-link.prn"), "report\r\n"); },
+     [](World& w) {
+         return fs::is_symlink(w.program.file("out-link.prn")) &&
+                w.onDisk(w.data.file("out.prn")) == "report\r\n";
+     },
+     false, true, false, true},
     // The screens' own saves: each goes through its model, which must keep memory as it was
     // when the write fails.
     {"client information edit", [](World& w) { return w.state.ClientFilePath; },
@@ -196,6 +213,7 @@ struct Fault {
     Kind kind;
     int err;
     std::function<void(World&, const std::string& target)> apply;
+    bool failsOpening = false; // no file on the disk can be opened for writing
 };
 
 // Another disk's file put in place of `target`, under a new inode.
@@ -211,12 +229,16 @@ const Fault kFaults[] = {
      [](World& w, auto&) {
          w.files.fail(Op::CreateUnique, EROFS);
          w.files.fail(Op::CreateNew, EROFS);
-     }},
+         w.files.fail(Op::OpenInPlace, EROFS);
+     },
+     true},
     {"permission denied", Kind::Fails, EACCES,
      [](World& w, auto&) {
          w.files.fail(Op::CreateUnique, EACCES);
          w.files.fail(Op::CreateNew, EACCES);
-     }},
+         w.files.fail(Op::OpenInPlace, EACCES);
+     },
+     true},
     {"sync fails", Kind::Sync, EIO, [](World& w, auto&) { w.files.fail(Op::Sync, EIO); }},
     {"folder sync fails", Kind::FolderSync, EIO,
      [](World& w, auto&) { w.files.fail(Op::SyncFolder, EIO); }},
@@ -235,13 +257,16 @@ enum class Outcome {
     Told,    // in place but not confirmed by the disk: memory follows the disk, user told
     Refused, // the client file under the name is not the one loaded: nothing written
     Made,    // not a fault of this save (the program's own files): the new file is in place
+    Erased,  // names written over in place stay so, the rest as it was; memory follows the disk
 };
 
 Outcome expectedOutcome(const WritePath& path, const Fault& fault) {
     switch (fault.kind) {
     case Kind::Fails:
-        return Outcome::Kept;
+        return path.inPlace && !fault.failsOpening ? Outcome::Erased : Outcome::Kept;
     case Kind::Sync:
+        if (path.inPlace)
+            return Outcome::Erased;
         return path.synced ? Outcome::Kept : Outcome::Made; // never synced, so never failing to
     case Kind::FolderSync:
         return path.synced ? Outcome::Told : Outcome::Made;
@@ -314,6 +339,18 @@ TEST(WriteFaults, EverySaveFailsWholeOrSucceedsWhole) {
                 EXPECT_TRUE(path.committed(w));
                 names.insert(nameOf(target));
                 break;
+            case Outcome::Erased: {
+                EXPECT_TRUE(w.fileHoldsTable());
+                EXPECT_EQ(w.state.ClientCount, count);
+                const std::vector<ClientRecord> now = onFile();
+                for (std::size_t i = 0; i < now.size(); ++i) {
+                    ClientRecord rest = now[i];
+                    rest.set(Field::Name, table[i].view(Field::Name));
+                    EXPECT_EQ(rest, table[i]) << "client " << i + 1;
+                }
+                EXPECT_NE(now[0].get(Field::Name), table[0].get(Field::Name));
+                break;
+            }
             }
             // Nothing of a save is left behind beside the files.
             EXPECT_EQ(namesIn(folderOf(target)), names);
@@ -321,13 +358,13 @@ TEST(WriteFaults, EverySaveFailsWholeOrSucceedsWhole) {
                 EXPECT_EQ(namesIn(w.program.path()), programNames);
             }
             // Once the disk is well again, the same save goes through.
-            if (outcome == Outcome::Kept) {
+            if (outcome == Outcome::Kept || outcome == Outcome::Erased) {
                 EXPECT_NO_THROW(path.save(w));
                 EXPECT_TRUE(path.committed(w));
             }
         }
     }
-    EXPECT_EQ(cases, 100);
+    EXPECT_EQ(cases, 108);
 }
 
 // Files a save makes are readable by their owner only, as the client file, the settings and
@@ -338,12 +375,169 @@ TEST(WriteFaults, EveryNewFileIsTheOwnersOnly) {
         World w;
         const std::string target = path.target(w);
         fs::remove(target);
-        if (path.clientFile)
-            continue; // never made by a save: covered by the new client file
+        if (path.clientFile || path.throughLink)
+            continue; // never made by a save (covered by the new client file), or never made
+                      // through a link that leads nowhere
         path.save(w);
         EXPECT_EQ(fs::status(target).permissions(), fs::perms(0600)) << path.name;
     }
     ::umask(old);
+}
+
+// What each writer does when something other than a plain file is under its name: the
+// program's own files are replaced (never written through, never waited on; the settings,
+// which are read first, refuse what cannot be read as a file); the client file and a new
+// client file are refused; a target the user named gets the bytes where it leads, a link
+// only once they are complete (the full disk is in the table above).
+enum class Rule { OwnFile, OwnFileReadFirst, ClientFile, NewFile, UserNamed };
+enum class Special { Link, Dangling, Pipe, Device, Folder };
+enum class Meets { Replaced, WrittenThrough, Refused };
+
+Meets expected(Rule rule, Special special) {
+    switch (rule) {
+    case Rule::OwnFile:
+        return special == Special::Folder ? Meets::Refused : Meets::Replaced;
+    case Rule::OwnFileReadFirst:
+        return special == Special::Link || special == Special::Dangling ? Meets::Replaced
+                                                                        : Meets::Refused;
+    case Rule::ClientFile:
+    case Rule::NewFile:
+        return Meets::Refused;
+    case Rule::UserNamed:
+        return special == Special::Dangling || special == Special::Folder ? Meets::Refused
+                                                                          : Meets::WrittenThrough;
+    }
+    return Meets::Refused;
+}
+
+TEST(WriteTargets, EveryWriterMeetsLinksPipesDevicesAndFoldersByItsRule) {
+    struct Writer {
+        const char* name;
+        Rule rule;
+        std::function<std::string(World&)> target;
+        std::function<void(World&, const std::string&)> save;
+    };
+    const Writer writers[] = {
+        {"client file", Rule::ClientFile, [](World& w) { return w.state.ClientFilePath; },
+         [](World& w, auto&) { StoreClientRecord(w.state, 2, w.state.ClientRecords[2]); }},
+        {"new client file", Rule::NewFile,
+         [](World& w) { return w.data.file("new/" + std::string(kClientFileName)); },
+         [](World& w, const std::string& path) { CreateClientFile(w.files, path); }},
+        {"settings", Rule::OwnFileReadFirst, [](World& w) { return w.settings.path(); },
+         [](World& w, auto&) { SavePrintDOS(w.settings, false); }},
+        {"recovery file", Rule::OwnFile, [](World& w) { return RecoveryFilePath(w.state, 1); },
+         [](World& w, const std::string& path) {
+             InterruptedTest test;
+             test.record = w.state.ClientRecords[1];
+             test.language = "English";
+             SaveInterruptedTest(w.files, path, test);
+         }},
+        {"REPORT.PRN", Rule::OwnFile, [](World& w) { return w.state.paths.reportFile(); },
+         [](World& w, auto&) {
+             w.state.CurrentClient = 1;
+             ScoreAndReport(w.state);
+         }},
+        {"--output, --csv", Rule::UserNamed, [](World& w) { return w.data.file("chosen.csv"); },
+         [](World& w, const std::string& path) { WriteToTarget(w.files, path, "bytes\r\n"); }},
+    };
+    const Special specials[] = {Special::Link, Special::Dangling, Special::Pipe, Special::Device,
+                                Special::Folder};
+    const char* specialNames[] = {"link", "dangling link", "pipe", "device", "folder"};
+
+    int cases = 0, devicesLeftOut = 0;
+    for (const Writer& writer : writers) {
+        for (const Special special : specials) {
+            SCOPED_TRACE(std::string(writer.name) + " on a " +
+                         specialNames[static_cast<int>(special)]);
+            World w;
+            TempDir elsewhere;
+            elsewhere.write("kept", "someone else's file");
+            const std::string path = writer.target(w);
+            fs::remove_all(path);
+            switch (special) {
+            case Special::Link:
+                fs::create_symlink(elsewhere.file("kept"), path);
+                break;
+            case Special::Dangling:
+                fs::create_symlink(elsewhere.file("not-there"), path);
+                break;
+            case Special::Pipe:
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                break;
+            case Special::Device: // the null device's numbers, in a folder of the test's
+                if (::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) != 0) {
+                    ++devicesLeftOut;
+                    continue;
+                }
+                break;
+            case Special::Folder:
+                fs::create_directory(path);
+                break;
+            }
+            ++cases;
+            const Meets meets = expected(writer.rule, special);
+
+            // The reader at a pipe's other end, for a writer that is to write into it; a
+            // writer that must not is never waited for (the test would hang).
+            std::string piped;
+            std::thread reader;
+            if (special == Special::Pipe && meets == Meets::WrittenThrough)
+                reader = std::thread([&] {
+                    const int fd = ::open(path.c_str(), O_RDONLY);
+                    char buf[64];
+                    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+                        piped.append(buf, std::size_t(n));
+                    ::close(fd);
+                });
+            std::string message;
+            try {
+                writer.save(w, path);
+            } catch (const std::exception& e) {
+                message = e.what();
+            }
+            if (reader.joinable())
+                reader.join();
+
+            EXPECT_EQ(elsewhere.read("kept"),
+                      meets == Meets::WrittenThrough && special == Special::Link
+                          ? "bytes\r\n"
+                          : "someone else's file");
+            EXPECT_FALSE(fs::exists(elsewhere.file("not-there")));
+            const fs::file_status now = fs::symlink_status(path);
+            if (meets == Meets::Replaced) {
+                EXPECT_EQ(message, "");
+                EXPECT_TRUE(fs::is_regular_file(now));
+                continue;
+            }
+            if (meets == Meets::Refused) {
+                EXPECT_NE(message.find(path), std::string::npos) << message;
+            } else {
+                EXPECT_EQ(message, "");
+            }
+            switch (special) { // still what it was
+            case Special::Link:
+            case Special::Dangling:
+                EXPECT_TRUE(fs::is_symlink(now));
+                break;
+            case Special::Pipe:
+                EXPECT_TRUE(fs::is_fifo(now));
+                if (meets == Meets::WrittenThrough) {
+                    EXPECT_EQ(piped, "bytes\r\n");
+                }
+                break;
+            case Special::Device:
+                EXPECT_TRUE(fs::is_character_file(now));
+                break;
+            case Special::Folder:
+                EXPECT_TRUE(fs::is_directory(now));
+                break;
+            }
+        }
+    }
+    if (devicesLeftOut > 0)
+        std::cout << "note: no device node could be made here; " << devicesLeftOut
+                  << " cases left out\n";
+    EXPECT_EQ(cases + devicesLeftOut, 30);
 }
 
 } // namespace
