@@ -1,0 +1,68 @@
+#pragma once
+// Presses as the platform delivers them, where QtTest's own differ: a double click is press,
+// release, press, double click, release, its presses closer together than the double-click
+// interval (QtTest's mouseDClick sends the double click event alone, and its clicks are always
+// an interval apart); a held key is a press followed by repeats of it.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace qvoj::test {
+
+// A clock of its own for the clicks sent here, far from QtTest's.
+inline ulong& clickClock() {
+    static ulong ms = 50'000'000;
+    return ms;
+}
+
+inline void mouseEventAt(QWidget* w, QEvent::Type type, ulong ms) {
+    const QPoint pos = w->rect().center();
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton, held,
+                  Qt::NoModifier);
+    e.setTimestamp(ms);
+    QApplication::sendEvent(w, &e);
+}
+
+// One click on `w`, a moment after anything sent before.
+inline void click(QWidget* w) {
+    const ulong t = clickClock() += 5000;
+    mouseEventAt(w, QEvent::MouseButtonPress, t);
+    mouseEventAt(w, QEvent::MouseButtonRelease, t + 60);
+}
+
+// A double click on `w`. `second` gets the second half (the widget that is under the pointer
+// by then, when the first half changed the screen); by default `w` again.
+inline void doubleClick(QWidget* w, QWidget* second = nullptr) {
+    const ulong t = clickClock() += 5000;
+    mouseEventAt(w, QEvent::MouseButtonPress, t);
+    mouseEventAt(w, QEvent::MouseButtonRelease, t + 60);
+    QWidget* again = second ? second : w;
+    mouseEventAt(again, QEvent::MouseButtonPress, t + 150);
+    mouseEventAt(again, QEvent::MouseButtonDblClick, t + 150);
+    mouseEventAt(again, QEvent::MouseButtonRelease, t + 210);
+}
+
+// A key held down on whatever has the focus: the press, `repeats` repeats of it (each goes where
+// the focus is by then), and the release.
+inline void holdKey(int key, const QString& text, int repeats) {
+    auto send = [&](QEvent::Type type, bool repeat) {
+        QWidget* w = QApplication::focusWidget();
+        if (!w)
+            w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        QKeyEvent e(type, key, Qt::NoModifier, text, repeat);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < repeats; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+}
+
+} // namespace qvoj::test
