@@ -1,5 +1,7 @@
 #include "app/shell/ModalScreen.h"
 
+#include "app/shell/FocusRules.h"
+#include "app/shell/TitleBar.h"
 #include "core/shell/ProgramState.h"
 
 #include <QKeyEvent>
@@ -82,6 +84,7 @@ void ModalScreen::reject() {
 
 void ModalScreen::openScreen(Screens& screens, ScreenId id) {
     screens.open(id, this);
+    handKeyboardBack(this);
     activated();
 }
 
@@ -93,6 +96,7 @@ void ModalScreen::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!centred_) {
         centred_ = true;
+        setMinimumWidth(std::max(minimumWidth(), titleBarWidth(windowTitle())));
         adjustSize();
         CenterForm(this);
     }

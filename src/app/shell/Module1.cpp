@@ -1,5 +1,7 @@
 #include "app/shell/Module1.h"
 
+#include "app/shell/ClickGuard.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -116,6 +118,9 @@ void bindShortcut(QWidget* screen, QAbstractButton* choice, const QList<QKeySequ
     for (const QKeySequence& key : keys) {
         auto* shortcut = new QShortcut(key, screen);
         shortcut->setContext(Qt::WindowShortcut);
+        // A held Enter or Esc chooses once: its repeats would choose again on whatever the
+        // first press brought up.
+        shortcut->setAutoRepeat(false);
         QObject::connect(shortcut, &QShortcut::activated, choice, [choice] {
             if (choice->isEnabled() && choice->isVisible())
                 choice->click();
@@ -131,6 +136,9 @@ MenuChoiceButton::MenuChoiceButton(const QString& caption, QWidget* parent)
     setAutoDefault(false);
     setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
+    // A choice is made by a click of its own, never by the second half of a double click
+    // that brought it up.
+    guardClicks();
 }
 
 bool MenuChoiceButton::event(QEvent* e) {

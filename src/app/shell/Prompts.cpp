@@ -1,6 +1,12 @@
 #include "app/shell/Prompts.h"
 
+#include "app/shell/ClickGuard.h"
+#include "app/shell/Module1.h"
+#include "app/shell/TitleBar.h"
+
 #include <QApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
 #include <QPointer>
 
 namespace qvoj {
@@ -23,6 +29,22 @@ QMessageBox::Icon toQt(Prompts::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A box is answered by a key that goes down while it is shown: the repeats of a key held since
+// before (the Enter that brought the box up) do not close it unread.
+class HeldKeys : public QObject {
+public:
+    explicit HeldKeys(QObject* parent) : QObject(parent) {}
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+            return false;
+        if (!static_cast<QKeyEvent*>(e)->isAutoRepeat())
+            return false;
+        e->accept();
+        return true;
+    }
+};
+
 } // namespace
 
 QMessageBox::StandardButton MessageBoxPrompts::message(Icon icon, const QString& title,
@@ -36,9 +58,22 @@ QMessageBox::StandardButton MessageBoxPrompts::message(Icon icon, const QString&
     QWidget* over = QApplication::activeModalWidget();
     if (!over)
         over = parent_;
-    QMessageBox box(toQt(icon), title, text, buttons, over);
+    guardClicks();
+    // A box with no title of its own shows the program's (the platform would show its
+    // short name).
+    const QString shownTitle = title.isEmpty() ? kProgramTitle : title;
+    QMessageBox box(toQt(icon), shownTitle, text, buttons, over);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    // As wide as its title needs: the box sizes itself by its text alone.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(titleBarWidth(shownTitle), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    auto* heldKeys = new HeldKeys(&box);
+    for (QWidget* w : box.findChildren<QWidget*>())
+        w->installEventFilter(heldKeys);
+    box.installEventFilter(heldKeys);
     const QPointer<QWidget> covered = over;
     const int result = box.exec();
     // The keyboard goes back to the window the box covered, so the field or choice the screen

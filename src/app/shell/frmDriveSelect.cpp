@@ -1,5 +1,6 @@
 #include "app/shell/frmDriveSelect.h"
 
+#include "app/shell/FocusRules.h"
 #include "app/shell/Prompts.h"
 
 #include <QComboBox>
@@ -57,6 +58,7 @@ frmDriveSelect::frmDriveSelect(Prompts& prompts, QWidget* parent, PlaceSource pl
     drDrive_->setAccessibleName(QStringLiteral("Data disk"));
     drDrive_->view()->setAccessibleName(QStringLiteral("Data disks"));
     lblPrompt_->setBuddy(drDrive_);
+    wheelOnlyWithFocus(drDrive_);
 
     cmdhelp_ = new QPushButton(QStringLiteral("Help"), this);
     cmdhelp_->setObjectName(QStringLiteral("cmdhelp"));

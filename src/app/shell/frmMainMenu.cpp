@@ -1,6 +1,7 @@
 #include "app/shell/frmMainMenu.h"
 
 #include "app/shell/ClientListFrame.h"
+#include "app/shell/FocusRules.h"
 #include "app/shell/Module1.h"
 #include "app/shell/NumLock.h"
 #include "app/shell/Prompts.h"
@@ -261,6 +262,7 @@ void frmMainMenu::activationStep() {
     choices_->screenActivated();
     if (closeOthers_)
         closeOtherScreens();
+    handKeyboardBack(this);
 }
 
 void frmMainMenu::closeOtherScreens() {
