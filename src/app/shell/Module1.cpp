@@ -289,7 +289,9 @@ void MenuChoices::screenActivated() {
     reset();
     QWidget* focused = screen_->window()->focusWidget();
     for (int i = 0; i < count(); ++i) {
-        if (buttons_.at(i) == focused && focused->isEnabled()) {
+        // A choice hidden with its frame (the entry method's, during the test) holds the focus
+        // in name only: it neither lights up nor puts its help on the line.
+        if (buttons_.at(i) == focused && focused->isEnabled() && focused->isVisible()) {
             highlight(i);
             focused_ = i;
             if (help_ && !helpTexts_.at(i).isEmpty())

@@ -147,6 +147,7 @@ bool frmSelectEntryMethod::runStep(const NewClientSequence& sequence) {
     case EntryStep::SecretCode:
         QApplication::processEvents();
         fraSelectMethod_->hide();
+        msgPanel()->setText(toQString(kPressEnterToContinue));
         return AskSecretCode(*services_.prompts, *services_.settings, this);
     case EntryStep::AnswerSheet:
         return open(ScreenId::NewEntry);
