@@ -33,16 +33,26 @@ inline void click(QWidget* w) {
     mouseEventAt(w, QEvent::MouseButtonRelease, t + 60);
 }
 
-// A double click on `w`. `second` gets the second half (the widget that is under the pointer
-// by then, when the first half changed the screen); by default `w` again.
-inline void doubleClick(QWidget* w, QWidget* second = nullptr) {
+// The halves of a double click, for when the first half opens a window (whose modal loop the
+// second half must be sent from): press and release, then press, double click and release,
+// the presses 150 ms apart.
+inline void firstHalfOfDoubleClick(QWidget* w) {
     const ulong t = clickClock() += 5000;
     mouseEventAt(w, QEvent::MouseButtonPress, t);
     mouseEventAt(w, QEvent::MouseButtonRelease, t + 60);
-    QWidget* again = second ? second : w;
-    mouseEventAt(again, QEvent::MouseButtonPress, t + 150);
-    mouseEventAt(again, QEvent::MouseButtonDblClick, t + 150);
-    mouseEventAt(again, QEvent::MouseButtonRelease, t + 210);
+}
+inline void secondHalfOfDoubleClick(QWidget* w) {
+    const ulong t = clickClock() + 150;
+    mouseEventAt(w, QEvent::MouseButtonPress, t);
+    mouseEventAt(w, QEvent::MouseButtonDblClick, t);
+    mouseEventAt(w, QEvent::MouseButtonRelease, t + 60);
+}
+
+// A double click on `w`. `second` gets the second half (the widget that is under the pointer
+// by then, when the first half changed the screen); by default `w` again.
+inline void doubleClick(QWidget* w, QWidget* second = nullptr) {
+    firstHalfOfDoubleClick(w);
+    secondHalfOfDoubleClick(second ? second : w);
 }
 
 // A key held down on whatever has the focus: the press, `repeats` repeats of it (each goes where
