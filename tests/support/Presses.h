@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QtTest>
 
 namespace qvoj::test {
 
@@ -56,23 +57,33 @@ inline void doubleClick(QWidget* w, QWidget* second = nullptr) {
 }
 
 // A key held down on whatever has the focus: the press, `repeats` repeats of it (each goes where
-// the focus is by then), and the release.
+// the focus is by then, shortcuts first, as the platform's keys do), and the release.
 inline void holdKey(int key, const QString& text, int repeats) {
-    auto send = [&](QEvent::Type type, bool repeat) {
+    auto send = [&](bool press, bool repeat) {
+        QWidget* w = QApplication::focusWidget();
+        if (!w)
+            w = QApplication::activeModalWidget();
+        if (w)
+            QTest::simulateEvent(w, press, key, Qt::NoModifier, text, repeat, 0);
+    };
+    send(true, false);
+    for (int i = 0; i < repeats; ++i) {
+        send(false, true);
+        send(true, true);
+    }
+    send(false, false);
+}
+
+// Only the repeats of a key held since before: what reaches the window that came up.
+inline void keyRepeats(int key, const QString& text, int repeats) {
+    for (int i = 0; i < repeats; ++i) {
         QWidget* w = QApplication::focusWidget();
         if (!w)
             w = QApplication::activeModalWidget();
         if (!w)
             return;
-        QKeyEvent e(type, key, Qt::NoModifier, text, repeat);
-        QApplication::sendEvent(w, &e);
-    };
-    send(QEvent::KeyPress, false);
-    for (int i = 0; i < repeats; ++i) {
-        send(QEvent::KeyRelease, true);
-        send(QEvent::KeyPress, true);
+        QTest::simulateEvent(w, true, key, Qt::NoModifier, text, true, 0);
     }
-    send(QEvent::KeyRelease, false);
 }
 
 } // namespace qvoj::test

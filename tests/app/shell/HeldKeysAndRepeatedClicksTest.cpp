@@ -10,6 +10,7 @@
 #include "support/Presses.h"
 #include "support/ScreenTestMain.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -19,8 +20,8 @@ using namespace qvoj::test;
 
 namespace {
 
-// Screen A: its choice opens screen B over it; B's choices "Stay" (what a click on B would
-// do at worst, nothing) and "Close" (its default choice, taken by Enter too).
+// Screen A: its choice opens screen B over it. B has a field (with the focus) and the choices
+// "Stay" (which does nothing) and "Close" (its default choice, taken by Enter in the field).
 struct TwoScreens {
     ModalScreen a{nullptr, QStringLiteral("frmA"), QStringLiteral("Screen A")};
     ModalDriver driver;
@@ -31,9 +32,11 @@ struct TwoScreens {
         a.setDefaultChoice(0);
         QObject::connect(&a.choices(), &MenuChoices::chosen, &a, [this] {
             ModalScreen b(nullptr, QStringLiteral("frmB"), QStringLiteral("Screen B"), &a);
-            b.choices().add(QStringLiteral("Stay"));
-            b.choices().add(QStringLiteral("Close"));
+            auto* field = new QLineEdit(b.frame());
+            b.choices().add(QStringLiteral("Stay"))->setParent(b.frame());
+            b.choices().add(QStringLiteral("Close"))->setParent(b.frame());
             b.setDefaultChoice(1);
+            field->setFocus();
             QObject::connect(&b.choices(), &MenuChoices::chosen, &b, [this, &b](int i) {
                 if (i == 1) {
                     bClosedBy = i;
@@ -53,10 +56,6 @@ struct TwoScreens {
     }
 };
 
-QKeyEvent heldEnter(QEvent::Type type) {
-    return QKeyEvent(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
-}
-
 } // namespace
 
 class HeldKeysAndRepeatedClicksTest : public QObject {
@@ -69,7 +68,8 @@ private slots:
         s.driver.then([&](QWidget* b) {
             secondHalfOfDoubleClick(TwoScreens::choice(b, 1));
             stayed = b->isVisible();
-            click(TwoScreens::choice(b, 1)); // a click of its own, a moment later
+            if (b->isVisible())
+                click(TwoScreens::choice(b, 1)); // a click of its own, a moment later
         });
         firstHalfOfDoubleClick(TwoScreens::choice(&s.a, 0));
         QCOMPARE(s.driver.pending(), 0);
@@ -82,12 +82,10 @@ private slots:
         bool stayed = false;
         s.driver.then([&](QWidget* b) {
             QTRY_VERIFY(b->isActiveWindow());
-            for (int i = 0; i < 3; ++i) {
-                QKeyEvent press = heldEnter(QEvent::KeyPress);
-                QApplication::sendEvent(QApplication::focusWidget(), &press);
-            }
+            keyRepeats(Qt::Key_Return, QStringLiteral("\r"), 3);
             stayed = b->isVisible();
-            TwoScreens::choice(b, 1)->click();
+            if (b->isVisible())
+                TwoScreens::choice(b, 1)->click();
         });
         TwoScreens::choice(&s.a, 0)->setFocus();
         QTest::keyClick(&s.a, Qt::Key_Return);
@@ -103,12 +101,10 @@ private slots:
         ModalDriver driver;
         bool stayedForRepeats = false, stayedForTheSecondHalf = false;
         driver.then([&](QWidget* box) {
-            for (int i = 0; i < 3; ++i) {
-                QKeyEvent press = heldEnter(QEvent::KeyPress);
-                QApplication::sendEvent(QApplication::focusWidget(), &press);
-            }
+            keyRepeats(Qt::Key_Return, QStringLiteral("\r"), 3);
             stayedForRepeats = box->isVisible();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (box->isVisible())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         prompts.message(Prompts::Icon::Information, QStringLiteral("Data Verification"),
                         QStringLiteral("Data Verification complete."), QMessageBox::Ok);
@@ -121,7 +117,8 @@ private slots:
             auto* ok = static_cast<QMessageBox*>(box)->button(QMessageBox::Ok);
             secondHalfOfDoubleClick(ok);
             stayedForTheSecondHalf = box->isVisible();
-            click(ok);
+            if (box->isVisible())
+                click(ok);
         });
         firstHalfOfDoubleClick(&window);
         prompts.message(Prompts::Icon::None, QStringLiteral("Presentation Note"),
