@@ -217,6 +217,40 @@ QString titleOnTheServer(QWidget* w) {
 #endif
 }
 
+std::optional<QRect> frameOnTheServer(QWidget* w) {
+#ifdef QVOJ_HAVE_X11
+    QApplication::processEvents();
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return std::nullopt;
+    const Window window = Window(w->winId());
+    const Atom extentsAtom = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<QRect> frame;
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (XGetWindowProperty(d, window, extentsAtom, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && count == 4 && XGetWindowAttributes(d, window, &attributes) &&
+        XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child)) {
+        const long* e = reinterpret_cast<const long*>(data); // left, right, top, bottom
+        frame = QRect(int(x - e[0]), int(y - e[2]), int(attributes.width + e[0] + e[1]),
+                      int(attributes.height + e[2] + e[3]));
+    }
+    if (data)
+        XFree(data);
+    XCloseDisplay(d);
+    return frame;
+#else
+    (void)w;
+    return std::nullopt;
+#endif
+}
+
 XUser::XUser() {
 #ifdef QVOJ_HAVE_X11
     display_ = XOpenDisplay(nullptr);

@@ -11,9 +11,11 @@
 // window manager end with the test, even when it dies.
 #include "support/ScreenTestMain.h"
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -41,6 +43,10 @@ QWidget* windowWithTheKeyboard();
 
 // The title the window manager shows for `w` (its _NET_WM_NAME on the server).
 QString titleOnTheServer(QWidget* w);
+
+// Where `w` is on the server's screen with the frame the window manager put around it (its
+// _NET_FRAME_EXTENTS); nothing until the window manager has framed it.
+std::optional<QRect> frameOnTheServer(QWidget* w);
 
 // Keys typed through the server, from a connection of its own, as a user types them: they go
 // to whatever window has the keyboard when they arrive. Safe to use from a thread of its own

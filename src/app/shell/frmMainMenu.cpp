@@ -7,6 +7,7 @@
 #include "app/shell/Prompts.h"
 #include "app/shell/ReportFailure.h"
 #include "app/shell/ScreenBody.h"
+#include "app/shell/ScreenFit.h"
 #include "app/shell/Screens.h"
 #include "app/shell/TextBridge.h"
 #include "app/shell/frmAbout.h"
@@ -96,7 +97,7 @@ frmMainMenu::frmMainMenu(ProgramState& state, SettingsFile& settings, Prompts& p
     setWindowTitle(kProgramTitle);
     buildMenuBar();
     buildFrame();
-    resize(800, 600);
+    fitOnScreen(this, QSize(800, 600));
 
     timNumLock_.setObjectName(QStringLiteral("timNumLock"));
     timNumLock_.setInterval(1000);
