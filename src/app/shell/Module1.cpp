@@ -1,6 +1,6 @@
 #include "app/shell/Module1.h"
 
-#include "app/shell/ClickGuard.h"
+#include "app/shell/PressGuard.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -136,9 +136,9 @@ MenuChoiceButton::MenuChoiceButton(const QString& caption, QWidget* parent)
     setAutoDefault(false);
     setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
-    // A choice is made by a click of its own, never by the second half of a double click
-    // that brought it up.
-    guardClicks();
+    // A choice is made by a press of its own, never by the second half of a double click
+    // or the repeats of a held key that brought it up.
+    guardPresses();
 }
 
 bool MenuChoiceButton::event(QEvent* e) {

@@ -1,12 +1,11 @@
 #include "app/shell/Prompts.h"
 
-#include "app/shell/ClickGuard.h"
 #include "app/shell/Module1.h"
+#include "app/shell/PressGuard.h"
 #include "app/shell/TitleBar.h"
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QPointer>
 
 namespace qvoj {
@@ -29,22 +28,6 @@ QMessageBox::Icon toQt(Prompts::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-// A box is answered by a key that goes down while it is shown: the repeats of a key held since
-// before (the Enter that brought the box up) do not close it unread.
-class HeldKeys : public QObject {
-public:
-    explicit HeldKeys(QObject* parent) : QObject(parent) {}
-
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
-            return false;
-        if (!static_cast<QKeyEvent*>(e)->isAutoRepeat())
-            return false;
-        e->accept();
-        return true;
-    }
-};
-
 } // namespace
 
 QMessageBox::StandardButton MessageBoxPrompts::message(Icon icon, const QString& title,
@@ -58,7 +41,9 @@ QMessageBox::StandardButton MessageBoxPrompts::message(Icon icon, const QString&
     QWidget* over = QApplication::activeModalWidget();
     if (!over)
         over = parent_;
-    guardClicks();
+    // Answered by a press of its own: not the repeats of the Enter that brought it up, nor
+    // the second half of the click that did.
+    guardPresses();
     // A box with no title of its own shows the program's (the platform would show its
     // short name).
     const QString shownTitle = title.isEmpty() ? kProgramTitle : title;
@@ -70,10 +55,6 @@ QMessageBox::StandardButton MessageBoxPrompts::message(Icon icon, const QString&
         grid->addItem(
             new QSpacerItem(titleBarWidth(shownTitle), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
             grid->rowCount(), 0, 1, grid->columnCount());
-    auto* heldKeys = new HeldKeys(&box);
-    for (QWidget* w : box.findChildren<QWidget*>())
-        w->installEventFilter(heldKeys);
-    box.installEventFilter(heldKeys);
     const QPointer<QWidget> covered = over;
     const int result = box.exec();
     // The keyboard goes back to the window the box covered, so the field or choice the screen

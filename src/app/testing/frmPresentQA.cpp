@@ -1,6 +1,6 @@
 #include "app/testing/frmPresentQA.h"
 
-#include "app/shell/ClickGuard.h"
+#include "app/shell/PressGuard.h"
 #include "app/shell/Module1.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/ReportFailure.h"
