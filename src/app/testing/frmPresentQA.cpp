@@ -1,7 +1,7 @@
 #include "app/testing/frmPresentQA.h"
 
-#include "app/shell/PressGuard.h"
 #include "app/shell/Module1.h"
+#include "app/shell/PressGuard.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>

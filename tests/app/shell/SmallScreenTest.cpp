@@ -1,8 +1,10 @@
 // On a small screen (800x600) with a window manager, every screen is on the screen whole:
 // its frame inside the screen, its help line whole inside the window, and the window at least
-// as wide as its title needs. Set QVOJ_SCREENSHOT_DIR to keep a picture of each screen there.
+// as wide as its title needs; so is every message box, titled. Set QVOJ_SCREENSHOT_DIR to keep
+// a picture of each there.
 #include "app/shell/Module1.h"
 #include "app/shell/Password.h"
+#include "app/shell/Prompts.h"
 #include "app/shell/TitleBar.h"
 #include "core/clients/ClientFile.h"
 #include "support/ModalDriver.h"
@@ -119,9 +121,9 @@ private slots:
 
     void everyScreenIsOnTheScreenWhole() {
         p->state.CurrentClient = 1;
-        for (ScreenId id :
-             {ScreenId::SupervisorOptions, ScreenId::ViewReport, ScreenId::PrintSelected,
-              ScreenId::Verify, ScreenId::SelectLanguage, ScreenId::SelectEntryMethod}) {
+        for (ScreenId id : {ScreenId::About, ScreenId::SupervisorOptions, ScreenId::ViewReport,
+                            ScreenId::PrintSelected, ScreenId::Verify, ScreenId::SelectLanguage,
+                            ScreenId::SelectEntryMethod}) {
             p->state.EditMode = false;
             look(id);
         }
@@ -147,6 +149,39 @@ private slots:
         AskSecretCode(p->prompts, p->settings, p->menu.get());
         QCOMPARE(driver.pending(), 0);
 
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+
+    // Boxes whose text is shorter than their title, and one with no title of its own.
+    void everyBoxShowsItsTitleWhole() {
+        MessageBoxPrompts boxes(p->menu.get());
+        Prompts& prompts = boxes;
+        const struct {
+            const char* title;
+            const char* text;
+        } cases[] = {
+            {"Data Verification", "Data Verification complete."},
+            {"Data Verification.", "Data Verification complete. No corrections needed."},
+            {"Nota de Presentación", "Usted ha terminado esta parte de la prueba."},
+            {"", "Yes?"},
+        };
+        int shot = 0;
+        for (const auto& c : cases) {
+            ModalDriver driver;
+            driver.then([&](QWidget* w) {
+                w->setObjectName(QStringLiteral("box%1").arg(++shot));
+                waitUntilFramed(w);
+                if (const QString wrong = whatDoesNotFit(w); !wrong.isEmpty())
+                    problems << wrong;
+                if (titleOnTheServer(w) != w->windowTitle() || w->windowTitle().isEmpty())
+                    problems << QStringLiteral("a box titled \"%1\"").arg(titleOnTheServer(w));
+                keepPicture(w);
+                static_cast<QDialog*>(w)->done(QDialog::Rejected);
+            });
+            prompts.message(Prompts::Icon::Information, QString::fromUtf8(c.title),
+                            QString::fromUtf8(c.text), QMessageBox::Ok);
+            QCOMPARE(driver.pending(), 0);
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 };
