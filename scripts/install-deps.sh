@@ -15,6 +15,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  # The focus tests: a window manager on the tests' own X server, and keys typed through it.
+  openbox libxtst-dev
   scdoc dpkg-dev file lintian desktop-file-utils appstream
   # Printing through libcups; the tests start a private print server and read PDFs back.
   libcups2-dev cups-daemon cups-client cups-filters cups-core-drivers poppler-utils

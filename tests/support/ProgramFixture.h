@@ -86,14 +86,17 @@ struct Program {
     ProgramState state;
     SettingsFile settings;
     ScriptedPrompts prompts;
+    // What the screens show their messages with: `prompts`, unless the test gives real boxes.
+    Prompts& shownPrompts;
     Screens screens;
     QQueue<QString> driveAnswers; // what the drive dialog gives back, one per display
     int driveShown = 0;
     std::unique_ptr<frmMainMenu> menu;
 
-    explicit Program(const QStringList& clients = {}, bool rememberData = true)
+    explicit Program(const QStringList& clients = {}, bool rememberData = true,
+                     Prompts* boxes = nullptr)
         : state(ProgramPaths(programDir.path()), files), settings(programDir.file("qvoj.ini")),
-          screens(prompts) {
+          shownPrompts(boxes ? *boxes : prompts), screens(shownPrompts) {
         dataDir.write(kClientFileName, clientFileBytes(clients));
         if (rememberData) {
             // As a first start leaves it: the default Secret Code's hash, then the location.
@@ -103,12 +106,12 @@ struct Program {
         ProgramServices services;
         services.state = &state;
         services.settings = &settings;
-        services.prompts = &prompts;
+        services.prompts = &shownPrompts;
         services.screens = &screens;
         registerProgramScreens(services);
         // The real screens, but for the drive dialog, which answers as the test says.
         screens.setDataLocationUi([this](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
-            return std::make_unique<DataLocationPrompts>(prompts, parent, [this] {
+            return std::make_unique<DataLocationPrompts>(shownPrompts, parent, [this] {
                 ++driveShown;
                 return driveAnswers.isEmpty() ? QString() : driveAnswers.dequeue();
             });
@@ -119,7 +122,7 @@ struct Program {
     // program ended during it.
     bool start(MainMenuOptions options = {}) {
         options.splashClosingInterval = 5;
-        menu = std::make_unique<frmMainMenu>(state, settings, prompts, screens, options);
+        menu = std::make_unique<frmMainMenu>(state, settings, shownPrompts, screens, options);
         if (!menu->load())
             return false;
         menu->show();

@@ -1,6 +1,7 @@
 #include "app/clients/frmSupervisorOptions.h"
 
 #include "app/scoring/PrintReport.h"
+#include "app/shell/FocusRules.h"
 #include "app/shell/Password.h"
 #include "app/shell/ProgramServices.h"
 #include "app/shell/Prompts.h"
@@ -100,6 +101,8 @@ frmSupervisorOptions::frmSupervisorOptions(const ProgramServices& services,
     tabBar->setAccessibleDescription(
         QStringLiteral("Choose the operation with the arrow keys, or with Alt and R, V or D."));
     tabBar->installEventFilter(this);
+    // The tab is the operation to execute: the wheel passing over it must not choose another.
+    wheelOnlyWithFocus(tabBar);
     connect(sstSupervisorOperations_, &QTabWidget::currentChanged, this,
             &frmSupervisorOptions::tabChanged);
 

@@ -1,5 +1,6 @@
 #include "app/shell/Application.h"
 
+#include "app/shell/PressGuard.h"
 #include "app/shell/frmAbout.h"
 
 #include <QApplication>
@@ -23,6 +24,9 @@ void setUpApplication() {
     for (int side : {16, 32, 48, 64, 128, 256})
         icon.addPixmap(drawLogo(QSize(side, side), 1.0));
     QApplication::setWindowIcon(icon);
+
+    // Presses of the user's own choose; repeats of one do not.
+    guardPresses();
 }
 
 } // namespace qvoj

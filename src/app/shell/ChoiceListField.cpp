@@ -1,5 +1,6 @@
 #include "app/shell/ChoiceListField.h"
 
+#include "app/shell/FocusRules.h"
 #include "app/shell/Module1.h"
 
 #include <QKeyEvent>
@@ -11,6 +12,7 @@ ChoiceListField::ChoiceListField(QWidget* parent) : QComboBox(parent) {
     setFocusPolicy(Qt::StrongFocus);
     // The list shows all its entries when opened.
     setMaxVisibleItems(12);
+    wheelOnlyWithFocus(this);
 }
 
 void ChoiceListField::keyPressEvent(QKeyEvent* e) {

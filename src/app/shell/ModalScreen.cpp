@@ -1,5 +1,9 @@
 #include "app/shell/ModalScreen.h"
 
+#include "app/shell/FocusRules.h"
+#include "app/shell/TitleBar.h"
+#include "core/shell/ProgramState.h"
+
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QShowEvent>
@@ -76,6 +80,7 @@ void ModalScreen::reject() {
 
 ScreenOutcome ModalScreen::openScreen(Screens& screens, ScreenId id, ClientSession* client) {
     const ScreenOutcome outcome = screens.open(id, this, client);
+    handKeyboardBack(this);
     activated();
     return outcome;
 }
@@ -88,6 +93,7 @@ void ModalScreen::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!centred_) {
         centred_ = true;
+        setMinimumWidth(std::max(minimumWidth(), titleBarWidth(windowTitle())));
         adjustSize();
         CenterForm(this);
     }

@@ -1,5 +1,7 @@
 #include "app/shell/Module1.h"
 
+#include "app/shell/PressGuard.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -116,6 +118,9 @@ void bindShortcut(QWidget* screen, QAbstractButton* choice, const QList<QKeySequ
     for (const QKeySequence& key : keys) {
         auto* shortcut = new QShortcut(key, screen);
         shortcut->setContext(Qt::WindowShortcut);
+        // A held Enter or Esc chooses once: its repeats would choose again on whatever the
+        // first press brought up.
+        shortcut->setAutoRepeat(false);
         QObject::connect(shortcut, &QShortcut::activated, choice, [choice] {
             if (choice->isEnabled() && choice->isVisible())
                 choice->click();
@@ -131,6 +136,9 @@ MenuChoiceButton::MenuChoiceButton(const QString& caption, QWidget* parent)
     setAutoDefault(false);
     setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
+    // A choice is made by a press of its own, never by the second half of a double click
+    // or the repeats of a held key that brought it up.
+    guardPresses();
 }
 
 bool MenuChoiceButton::event(QEvent* e) {
@@ -281,7 +289,9 @@ void MenuChoices::screenActivated() {
     reset();
     QWidget* focused = screen_->window()->focusWidget();
     for (int i = 0; i < count(); ++i) {
-        if (buttons_.at(i) == focused && focused->isEnabled()) {
+        // A choice hidden with its frame (the entry method's, during the test) holds the focus
+        // in name only: it neither lights up nor puts its help on the line.
+        if (buttons_.at(i) == focused && focused->isEnabled() && focused->isVisible()) {
             highlight(i);
             focused_ = i;
             if (help_ && !helpTexts_.at(i).isEmpty())

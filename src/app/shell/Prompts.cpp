@@ -1,6 +1,11 @@
 #include "app/shell/Prompts.h"
 
+#include "app/shell/Module1.h"
+#include "app/shell/PressGuard.h"
+#include "app/shell/TitleBar.h"
+
 #include <QApplication>
+#include <QGridLayout>
 #include <QPointer>
 #include <QPushButton>
 
@@ -33,6 +38,19 @@ QWidget* boxParent(QWidget* fallback) {
 
 // The keyboard goes back to the window the box covered, so the field or choice the screen
 // puts the focus on next takes the keys at once (without a window manager nothing would).
+// A box with no title of its own shows the program's (the platform would show its short name).
+QString shownTitle(const QString& title) {
+    return title.isEmpty() ? kProgramTitle : title;
+}
+
+// As wide as its title needs: a box sizes itself by its text alone.
+void fitTitle(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 void giveBackKeyboard(const QPointer<QWidget>& covered) {
     if (covered && covered->isVisible())
         covered->activateWindow();
@@ -48,7 +66,8 @@ int Prompts::choose(Icon, const QString&, const QString&, const QStringList&, in
 int MessageBoxPrompts::choose(Icon icon, const QString& title, const QString& text,
                               const QStringList& choices, int defaultChoice, int escapeChoice) {
     QWidget* over = boxParent(parent_);
-    QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, over);
+    guardPresses();
+    QMessageBox box(toQt(icon), shownTitle(title), text, QMessageBox::NoButton, over);
     QList<QAbstractButton*> buttons;
     for (const QString& caption : choices)
         buttons << box.addButton(caption, QMessageBox::ActionRole);
@@ -56,6 +75,7 @@ int MessageBoxPrompts::choose(Icon icon, const QString& title, const QString& te
         box.setDefaultButton(static_cast<QPushButton*>(buttons[defaultChoice]));
     if (escapeChoice >= 0 && escapeChoice < buttons.size())
         box.setEscapeButton(buttons[escapeChoice]);
+    fitTitle(box);
     const QPointer<QWidget> covered = over;
     box.exec();
     giveBackKeyboard(covered);
@@ -70,9 +90,13 @@ QMessageBox::StandardButton MessageBoxPrompts::message(Icon icon, const QString&
     if (buttons == QMessageBox::NoButton)
         buttons = QMessageBox::Ok;
     QWidget* over = boxParent(parent_);
-    QMessageBox box(toQt(icon), title, text, buttons, over);
+    // Answered by a press of its own: not the repeats of the Enter that brought it up, nor
+    // the second half of the click that did.
+    guardPresses();
+    QMessageBox box(toQt(icon), shownTitle(title), text, buttons, over);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    fitTitle(box);
     const QPointer<QWidget> covered = over;
     const int result = box.exec();
     giveBackKeyboard(covered);

@@ -1,5 +1,7 @@
 #include "app/shell/frmDriveSelect.h"
 
+#include "app/shell/FocusRules.h"
+#include "app/shell/PressGuard.h"
 #include "app/shell/Prompts.h"
 #include "core/shell/DataLocation.h"
 
@@ -68,6 +70,9 @@ frmDriveSelect::frmDriveSelect(Prompts& prompts, QWidget* parent, PlaceSource pl
     drDrive_->setAccessibleName(QStringLiteral("Data disk"));
     drDrive_->view()->setAccessibleName(QStringLiteral("Data disks"));
     lblPrompt_->setBuddy(drDrive_);
+    wheelOnlyWithFocus(drDrive_);
+    // The Enter held from the question before does not take "Done" for a disk nobody chose.
+    guardPresses();
 
     cmdhelp_ = new QPushButton(QStringLiteral("Help"), this);
     cmdhelp_->setObjectName(QStringLiteral("cmdhelp"));

@@ -2,11 +2,13 @@
 
 #include "app/shell/ChangeSecretCode.h"
 #include "app/shell/ClientListFrame.h"
+#include "app/shell/FocusRules.h"
 #include "app/shell/Module1.h"
 #include "app/shell/NumLock.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/ReportFailure.h"
 #include "app/shell/ScreenBody.h"
+#include "app/shell/ScreenFit.h"
 #include "app/shell/Screens.h"
 #include "app/shell/TextBridge.h"
 #include "app/shell/frmAbout.h"
@@ -99,7 +101,7 @@ frmMainMenu::frmMainMenu(ProgramState& state, SettingsFile& settings, Prompts& p
     setWindowTitle(kProgramTitle);
     buildMenuBar();
     buildFrame();
-    resize(800, 600);
+    fitOnScreen(this, QSize(800, 600));
 
     timNumLock_.setObjectName(QStringLiteral("timNumLock"));
     timNumLock_.setInterval(1000);
@@ -272,6 +274,7 @@ void frmMainMenu::activationStep() {
     choices_->screenActivated();
     if (closeOthers_)
         closeOtherScreens();
+    handKeyboardBack(this);
 }
 
 void frmMainMenu::closeOtherScreens() {

@@ -110,7 +110,7 @@ void AnswerGrid::keyPressEvent(QKeyEvent* e) {
     }
     if (!e->text().isEmpty() &&
         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        emit characterTyped(e->text().front());
+        emit characterTyped(e->text().front(), e->isAutoRepeat());
         return;
     }
     QWidget::keyPressEvent(e); // not this grid's: shortcuts and the like

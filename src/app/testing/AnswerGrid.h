@@ -23,7 +23,9 @@ public:
     void showCursor(int row);
 
 signals:
-    void characterTyped(QChar c); // a key that types a character: Enter, Esc and Backspace too
+    // A key that types a character (Enter, Esc and Backspace too); `repeat` when it is a held
+    // key's repeat.
+    void characterTyped(QChar c, bool repeat);
     void arrowPressed(bool down);
     void rowClicked(int row);
     void focusEntered();

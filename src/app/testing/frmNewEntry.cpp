@@ -133,8 +133,9 @@ void frmNewEntry::buildGrids() {
         for (int r = 1; r <= sheet_.rowCount(g); ++r)
             paintRow({g, r}, false);
 
-        connect(grid, &AnswerGrid::characterTyped, this, [this](QChar c) {
-            apply(sheet_.typeCharacter(c.unicode() < 0x80 ? char(c.unicode()) : '\0'));
+        connect(grid, &AnswerGrid::characterTyped, this, [this](QChar c, bool repeat) {
+            apply(sheet_.typeCharacter(
+                Keystroke{c.unicode() < 0x80 ? char(c.unicode()) : '\0', repeat}));
         });
         connect(grid, &AnswerGrid::arrowPressed, this,
                 [this](bool down) { apply(down ? sheet_.down() : sheet_.up()); });

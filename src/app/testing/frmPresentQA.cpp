@@ -1,6 +1,7 @@
 #include "app/testing/frmPresentQA.h"
 
 #include "app/shell/Module1.h"
+#include "app/shell/PressGuard.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
@@ -59,10 +61,10 @@ QString screenText(const std::string& singleByte) {
     return toQString(singleByte).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-// An answer text: clicking it chooses its answer.
+// An answer text: clicking it chooses its answer (the screen watches its presses).
 class AnswerText : public QLabel {
 public:
-    AnswerText(QAbstractButton* button, QWidget* parent) : QLabel(parent), button_(button) {
+    explicit AnswerText(QWidget* parent) : QLabel(parent) {
         setWordWrap(true);
         setTextFormat(Qt::PlainText);
         setAutoFillBackground(true);
@@ -74,16 +76,6 @@ public:
         p.setColor(QPalette::WindowText, Qt::black);
         setPalette(p);
     }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        QLabel::mouseReleaseEvent(e);
-        if (button_->isVisible() && button_->isEnabled())
-            button_->click();
-    }
-
-private:
-    QAbstractButton* button_;
 };
 
 } // namespace
@@ -160,7 +152,7 @@ void frmPresentQA::buildScreen() {
         auto* button = rows.button(i);
         button->setFixedWidth(34);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        auto* text = new AnswerText(button, panel);
+        auto* text = new AnswerText(panel);
         text->setObjectName(QStringLiteral("txtButtonText%1").arg(i));
         text->setFont(answerFont);
         static_cast<QHBoxLayout*>(panel->layout())->addWidget(text, 1);
@@ -172,7 +164,11 @@ void frmPresentQA::buildScreen() {
         connect(button, &MenuChoiceButton::focusLost, this, [this, i] { answerFocused(i, false); });
     }
     answers->addStretch(1);
-    rows.button(0)->installEventFilter(this);
+    // Their presses and keys: where and on what an answer went down.
+    for (int i = 0; i < kAnswerRows; ++i) {
+        rows.button(i)->installEventFilter(this);
+        txtButtonText_[std::size_t(i)]->installEventFilter(this);
+    }
     connect(&rows, &MenuChoices::chosen, this, &frmPresentQA::selectAnswer);
     for (int i = 1; i < kAnswerRows; ++i)
         QWidget::setTabOrder(rows.button(i - 1), rows.button(i));
@@ -332,6 +328,8 @@ void frmPresentQA::showQuestion() {
         const bool shown = item.rowShown(i);
         const QString text = shown ? toQString(item.answers[std::size_t(i)]) : QString();
         txtButtonText_[std::size_t(i)]->setText(text);
+        // The answers are numbered, as the instructions of the numbered section call them.
+        choices().button(i)->setText(shown ? QString::number(i + 1) : QString());
         choices().button(i)->setAccessibleName(text);
         choices().panel(i)->setVisible(shown);
     }
@@ -362,18 +360,65 @@ void frmPresentQA::answerFocused(int row, bool in) {
     PlaySound(presentation_->current().answerSounds[std::size_t(row)]);
 }
 
+int frmPresentQA::answerRowOf(const QObject* watched) const {
+    // Asked while the screen is being built, too.
+    for (int i = 0; i < choices().count(); ++i)
+        if (watched == choices().button(i) || watched == txtButtonText_[std::size_t(i)])
+            return i;
+    return -1;
+}
+
+void frmPresentQA::answerPressEvent(int row, bool onText, QEvent* e) {
+    if (!presentation_)
+        return;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
+            return;
+        // What was on screen when the button went down is what it answers, if anything.
+        if (e->type() == QEvent::MouseButtonPress || !press_)
+            press_ = presentation_->pressNow();
+        press_->repeat = press_->repeat || pressRepeats(e);
+        pressedRow_ = row;
+        return;
+    case QEvent::MouseButtonRelease: {
+        // A click on the answer text chooses its answer, as the button's own click does.
+        QWidget* text = txtButtonText_[std::size_t(row)];
+        const auto* mouse = static_cast<QMouseEvent*>(e);
+        if (onText && mouse->button() == Qt::LeftButton && pressedRow_ == row &&
+            text->rect().contains(mouse->position().toPoint()) &&
+            choices().button(row)->isVisible())
+            selectAnswer(row);
+        return;
+    }
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if ((isEnter(key->key()) || key->key() == Qt::Key_Space) && !key->isAutoRepeat()) {
+            press_ = presentation_->pressNow();
+            pressedRow_ = row;
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 bool frmPresentQA::eventFilter(QObject* watched, QEvent* e) {
     if (watched == txtQuestion_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
         questionFocused(e->type() == QEvent::FocusIn);
     if (watched == txtInstructions_ && e->type() == QEvent::FocusIn)
         instructionsFocused();
+    if (const int row = answerRowOf(watched); row >= 0)
+        answerPressEvent(row, watched == txtButtonText_[std::size_t(row)], e);
     if (e->type() != QEvent::KeyPress)
         return ModalScreen::eventFilter(watched, e);
 
     const auto* key = static_cast<QKeyEvent*>(e);
     if (watched == txtInstructions_) {
         if (isEnter(key->key()) || key->key() == Qt::Key_Tab)
-            apply(presentation_->instructionsDone());
+            apply(presentation_->instructionsDone({presentation_->showing(), key->isAutoRepeat()}));
         else if (scrollsText(key->key()) && key->modifiers() == Qt::NoModifier)
             return false;
         return true;
@@ -384,7 +429,10 @@ bool frmPresentQA::eventFilter(QObject* watched, QEvent* e) {
             choices().button(0)->setFocus(Qt::TabFocusReason);
         return true;
     }
-    if (watched == choices().button(0) && key->key() == Qt::Key_Up) {
+    // Up from the first answer, and Tab from any, go to the question, which is read again.
+    if ((watched == choices().button(0) && key->key() == Qt::Key_Up) ||
+        (answerRowOf(watched) >= 0 && key->key() == Qt::Key_Tab &&
+         !(key->modifiers() & ~Qt::KeypadModifier))) {
         focusQuestion();
         return true;
     }
@@ -394,7 +442,10 @@ bool frmPresentQA::eventFilter(QObject* watched, QEvent* e) {
 void frmPresentQA::selectAnswer(int row) {
     if (!presentation_ || closing_)
         return;
-    const Presentation::Step step = presentation_->select(row);
+    // A click without a press the screen saw (a screen reader's "press") is a fresh one.
+    const Press press = press_ && pressedRow_ == row ? *press_ : presentation_->pressNow();
+    press_.reset();
+    const Presentation::Step step = presentation_->select(row, press);
     if (step.show == Presentation::Show::Unchanged)
         return;
     setBold(txtButtonText_[std::size_t(row)], false);

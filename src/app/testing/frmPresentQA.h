@@ -73,6 +73,10 @@ private:
     // the supervisor asks to try again.
     bool retryStore(const std::exception& e);
 
+    // The presses that may give an answer: where and on what they went down.
+    int answerRowOf(const QObject* watched) const;
+    void answerPressEvent(int row, bool onText, QEvent* e);
+
     void questionFocused(bool in);
     void answerFocused(int row, bool in);
     void instructionsFocused();
@@ -90,6 +94,8 @@ private:
     bool audioOn_ = false;
     bool started_ = false;
     bool closing_ = false;
+    std::optional<Press> press_;
+    int pressedRow_ = -1;
 
     QGroupBox* fraInstructions_ = nullptr;
     QPlainTextEdit* txtInstructions_ = nullptr;

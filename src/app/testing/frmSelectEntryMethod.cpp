@@ -124,6 +124,7 @@ StepEnd frmSelectEntryMethod::runStep(ClientSession& client, const NewClientSequ
     case EntryStep::SecretCode:
         QApplication::processEvents();
         fraSelectMethod_->hide();
+        msgPanel()->setText(toQString(kPressEnterToContinue));
         return AskFinishedTestCode(*services_.prompts, *services_.settings, this);
     case EntryStep::AnswerSheet:
         return open(ScreenId::NewEntry);

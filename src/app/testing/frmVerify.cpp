@@ -123,13 +123,13 @@ bool frmVerify::eventFilter(QObject* watched, QEvent* e) {
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     if (!key->text().isEmpty())
-        typed(key->text().front());
+        typed(key->text().front(), key->isAutoRepeat());
     return true;
 }
 
-void frmVerify::typed(QChar c) {
-    const Verification::KeyResult r =
-        verification_.typeCharacter(c.unicode() < 0x80 ? char(c.unicode()) : '\0');
+void frmVerify::typed(QChar c, bool repeat) {
+    const Verification::KeyResult r = verification_.typeCharacter(
+        Keystroke{c.unicode() < 0x80 ? char(c.unicode()) : '\0', repeat});
     if (r.beep)
         services_.prompts->beep();
     if (r.end != Verification::End::None) {

@@ -31,7 +31,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void typed(QChar c);
+    void typed(QChar c, bool repeat);
     void showPosition();
     void passEnded(Verification::End end);
     // The verified answers written; false when the supervisor gave up after a failed write.

@@ -260,6 +260,16 @@ ClientInfoSession::Count ClientInfoSession::countEdit(InfoField f, std::string_v
     return wasOpen ? Count::LimitReached : Count::Counted;
 }
 
+void ClientInfoSession::countUnreported(const InfoValues& values) {
+    // Compared as Enter leaves them, so a value counted as typed ("n", a blank after the age)
+    // is not counted again for the form it is stored in.
+    for (const InfoFieldSpec& spec : kInfoFields) {
+        const std::string& now = values[at(spec.field)];
+        if (CheckInfoField(spec.field, lastCounted_[at(spec.field)]).value != now)
+            countEdit(spec.field, now);
+    }
+}
+
 bool ClientInfoSession::changedFrom(const ClientRecord& stored, const InfoValues& values) const {
     for (const InfoFieldSpec& spec : kInfoFields) {
         const std::string& now = values[at(spec.field)];
@@ -294,6 +304,7 @@ std::optional<InfoField> ClientInfoSession::accept(InfoValues& values, std::stri
             return spec.field;
     }
     if (editing_) {
+        countUnreported(values);
         const ClientRecord& stored = record();
         if (changedFrom(stored, values) && storedCount_ < kEditAllowance)
             StoreClientRecord(state_, slot_, filled(stored, values));

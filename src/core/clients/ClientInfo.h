@@ -114,15 +114,18 @@ public:
     // the field then shows into `values`, and returns the first refused field. (A screen locked
     // when it was loaded checks nothing: nothing on it can have changed and nothing is written.)
     // Otherwise creates the new client in memory, or writes the changed record of an edited one,
-    // and returns nothing. A failed write throws FileError with memory and file as they were;
-    // ClientFileRefused when the new client's slot is no longer the first free one (the data disk
-    // was opened again meanwhile), with nothing changed.
+    // and returns nothing. Nothing is stored uncounted: a change whose field was never left
+    // (a list changed by the mouse while the focus was elsewhere) is counted now. A failed
+    // write throws FileError with memory and file as they were; ClientFileRefused when the new
+    // client's slot is no longer the first free one (the data disk was opened again meanwhile),
+    // with nothing changed.
     std::optional<InfoField> accept(InfoValues& values, std::string_view today);
 
 private:
     // Locked from the start: the name was deleted, or the allowance used up on an earlier visit.
     bool lockedOnLoad() const { return nameDeleted_ || storedCount_ >= kEditAllowance; }
     bool changedFrom(const ClientRecord& stored, const InfoValues& values) const;
+    void countUnreported(const InfoValues& values);
     ClientRecord filled(ClientRecord record, const InfoValues& values) const;
 
     ClientRecord& record() const { return state_.ClientRecords.at(std::size_t(slot_)); }

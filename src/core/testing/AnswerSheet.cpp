@@ -173,6 +173,14 @@ AnswerSheet::KeyResult AnswerSheet::up() {
     return moveCursor(cursor_, true);
 }
 
+AnswerSheet::KeyResult AnswerSheet::typeCharacter(const Keystroke& key) {
+    if (!key.repeat)
+        return typeCharacter(key.character);
+    KeyResult r;
+    r.from = r.to = cursor_;
+    return r;
+}
+
 AnswerSheet::KeyResult AnswerSheet::typeCharacter(char c) {
     const Grid& grid = grids_[static_cast<std::size_t>(cursor_.grid)];
     if (!takesDigit(grid.choices, c)) {

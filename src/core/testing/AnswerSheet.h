@@ -4,6 +4,7 @@
 // per item, a column per answer. The supervisor types the answer's digit on a row; the digit
 // is stored and the cursor goes on to the next row, past a grid's last row to the first row
 // of the next grid. Everything here is what a key does; the screen paints the result.
+#include "core/shell/Presses.h"
 #include "core/testing/TestSpec.h"
 
 #include <array>
@@ -90,6 +91,9 @@ public:
     // A typed character: a digit the grid takes ("0" to its number of answers) is stored and
     // the cursor moves on as with Down; anything else beeps and changes nothing.
     KeyResult typeCharacter(char c);
+    // A key as the screen received it: a held key's repeat stores nothing and says nothing
+    // (a held digit answers the row it went down on, not every row it would pass).
+    KeyResult typeCharacter(const Keystroke& key);
     // Down: the next row, past the last row to row 1 of the next grid; on the very last row
     // the cursor stays and it beeps.
     KeyResult down();

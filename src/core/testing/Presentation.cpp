@@ -117,29 +117,35 @@ Presentation::Step Presentation::showInstructions(int text) {
     return step;
 }
 
+Presentation::Step Presentation::shown(Step step) {
+    if (step.show != Show::Unchanged)
+        ++showing_;
+    return step;
+}
+
 Presentation::Step Presentation::start() {
     finished_ = false;
     if (current_ == 1) {
         generalShown_ = true;
-        return showInstructions(0);
+        return shown(showInstructions(0));
     }
     generalShown_ = false;
-    return showInstructions(sectionOf(current_));
+    return shown(showInstructions(sectionOf(current_)));
 }
 
-Presentation::Step Presentation::instructionsDone() {
-    if (!showingInstructions_ || finished_)
+Presentation::Step Presentation::instructionsDone(const Press& press) {
+    if (!showingInstructions_ || finished_ || !counts(press))
         return {};
     if (generalShown_) {
         generalShown_ = false;
-        return showInstructions(1);
+        return shown(showInstructions(1));
     }
     showingInstructions_ = false;
-    return {Show::Question};
+    return shown({Show::Question});
 }
 
-Presentation::Step Presentation::select(int row) {
-    if (showingInstructions_ || finished_ || !current().rowShown(row))
+Presentation::Step Presentation::select(int row, const Press& press) {
+    if (showingInstructions_ || finished_ || !current().rowShown(row) || !counts(press))
         return {};
     const int id = current_;
     answers_[std::size_t(id)] = row + 1;
@@ -153,7 +159,7 @@ Presentation::Step Presentation::select(int row) {
         step.show = Show::Question;
     }
     step.completedPart = partEndingAt(id);
-    return step;
+    return shown(step);
 }
 
 Presentation::Step Presentation::back() {
@@ -166,7 +172,7 @@ Presentation::Step Presentation::back() {
     }
     // The answer given before stays until the item is answered again.
     --current_;
-    return {Show::Question};
+    return shown({Show::Question});
 }
 
 } // namespace qvoj

@@ -2,6 +2,7 @@
 // The on-screen test's rules (frmPresentQA): which item comes next, which instructions come
 // before it, what the back key does and what the last answer does. The screen shows each
 // step and plays its sound; everything it decides is here.
+#include "core/shell/Presses.h"
 #include "core/testing/TestSpec.h"
 
 #include <array>
@@ -59,12 +60,21 @@ public:
     // The screen opens: the general instructions, or for a test taken up again after item 1,
     // the instructions of the section it goes on in.
     Step start();
-    // Enter or Tab on the instructions.
-    Step instructionsDone();
-    // Answer row 0..4 of the item on screen is chosen.
-    Step select(int row);
+    // Enter or Tab on the instructions. Only a fresh press that went down while these
+    // instructions were shown moves on: a key held from the answer before, or a repeat, does not
+    // skip them.
+    Step instructionsDone(const Press& press);
+    // Answer row 0..4 of the item on screen is chosen by `press`. An answer counts only from a
+    // press that went down while its item was shown, and never from a repeat.
+    Step select(int row, const Press& press);
     // F10: the item before, without its section's instructions.
     Step back();
+
+    // What is on screen: a number that changes with every step that shows something else.
+    // A press records it when it goes down.
+    std::uint64_t showing() const { return showing_; }
+    // A fresh press on what is shown now.
+    Press pressNow() const { return Press{showing_, false}; }
 
     int currentItem() const { return current_; }
     const PresentedItem& current() const;
@@ -77,6 +87,8 @@ public:
 
 private:
     Step showInstructions(int text);
+    bool counts(const Press& press) const { return !press.repeat && press.showing == showing_; }
+    Step shown(Step step);
 
     std::vector<PresentedItem> items_;
     ItemAnswerArray answers_{};
@@ -84,6 +96,7 @@ private:
     bool generalShown_ = false;
     bool showingInstructions_ = false;
     bool finished_ = false;
+    std::uint64_t showing_ = 0;
 };
 
 } // namespace qvoj

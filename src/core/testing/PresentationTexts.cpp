@@ -22,7 +22,7 @@ const PresentationTexts& english() {
         "When ready press Enter to continue.",
         "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 to go back to "
         "previous question.",
-        "Press Enter to select this answer. Press Tab or Arrows to hear question again.",
+        "Press Enter to select this answer. Press Tab to hear question again.",
         "Press Enter to select this answer.",
         "Presentation Note",
         "You have completed this part of the test. Press Enter to continue.",

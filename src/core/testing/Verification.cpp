@@ -44,6 +44,12 @@ bool Verification::takesDigit(int item, char c) {
     return section != 0 && c >= '0' && c <= '0' + kMaxAnswerCode[static_cast<std::size_t>(section)];
 }
 
+Verification::KeyResult Verification::typeCharacter(const Keystroke& key) {
+    if (key.repeat && key.character != '\b')
+        return {};
+    return typeCharacter(key.character);
+}
+
 Verification::KeyResult Verification::typeCharacter(char c) {
     KeyResult r;
     if (pass_ == Pass::Done) {

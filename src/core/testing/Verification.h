@@ -3,6 +3,8 @@
 // 149 items; the second keying is compared with the stored answers character by character;
 // the items that differ are keyed once more in a correction pass, and that pass's digits are
 // what is stored for them. Everything here is what a key does; the screen shows the result.
+#include "core/shell/Presses.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +53,10 @@ public:
     // sections 1 and 3, "0" to "4" in sections 2 and 4) is kept and the next item comes up;
     // any other character beeps. Backspace goes back one item, and beeps at the first.
     KeyResult typeCharacter(char c);
+    // A key as the screen received it. A held key's repeat keys nothing and says nothing (a
+    // held digit keys the item it went down on, not the items after it); a held Backspace
+    // goes on going back.
+    KeyResult typeCharacter(const Keystroke& key);
 
     // The second keying, with the corrections once they are made: the answers to store when
     // the verification is done (after a first pass without a difference, the stored ones).

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <cerrno>
 
 using namespace qvoj;
@@ -40,6 +41,13 @@ QPushButton* choice(QWidget* screen, int i) {
 }
 QString helpLine(QWidget* screen) {
     return screen->findChild<QLabel*>(QStringLiteral("MsgPanel"))->text();
+}
+// One step of the mouse wheel over `w`, down the list.
+void wheelStep(QWidget* w) {
+    const QPointF at = QPointF(w->rect().center());
+    QWheelEvent e(at, QPointF(w->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, -120),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
 }
 QString latin(const char* s) {
     return QString::fromLatin1(s);
@@ -298,6 +306,31 @@ private slots:
             press(Qt::Key_Return);
         }));
         QCOMPARE(s.data.file(), before);
+    }
+
+    // The wheel over a list the focus is not in changes nothing; over the list with the focus
+    // it changes the list, and the change is counted like any other.
+    void theWheelChangesOnlyTheListWithTheFocus() {
+        Showing s;
+        QVERIFY(s.run(true, [](QWidget* w) {
+            QCOMPARE(focused(), choice(w, 0));
+            const QString race = textOf(w, InfoField::Race);
+            wheelStep(field(w, InfoField::Race));
+            QCOMPARE(textOf(w, InfoField::Race), race);
+            press(Qt::Key_Return);
+        }));
+        QCOMPARE(s.data.onFile(1), sampleClient("Ann"));
+
+        QVERIFY(s.run(true, [](QWidget* w) {
+            field(w, InfoField::Education)->setFocus();
+            const QString education = textOf(w, InfoField::Education);
+            wheelStep(field(w, InfoField::Education));
+            QVERIFY(textOf(w, InfoField::Education) != education);
+            choice(w, 0)->setFocus();
+            press(Qt::Key_Return);
+        }));
+        QCOMPARE(s.data.onFile(1).get(Field::Education), std::string("4"));
+        QCOMPARE(s.data.onFile(1).get(Field::EditCount), std::string("1"));
     }
 
     void aDeletedNameOpensLocked() {

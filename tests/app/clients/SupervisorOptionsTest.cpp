@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace qvoj;
@@ -82,6 +83,26 @@ class SupervisorOptionsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The tab chosen is the operation "Execute Selection" performs: the wheel over the tabs
+    // while the focus is elsewhere does not choose another.
+    void theWheelChoosesNoOperationWithoutTheFocus() {
+        ReportCase c(1);
+        ModalDriver driver;
+        int tab = -1;
+        driver.then([&](QWidget* w) {
+            QCOMPARE(w->focusWidget(), choice(w, 0));
+            QTabBar* bar = tabs(w)->tabBar();
+            const QPointF at = QPointF(bar->rect().center());
+            QWheelEvent e(at, QPointF(bar->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(bar, &e);
+            tab = tabs(w)->currentIndex();
+            choice(w, 1)->click();
+        });
+        openSupervisor(c);
+        QCOMPARE(tab, 0);
+    }
+
     void viewingWithTheSummaryBoxTickedShowsTheSummaryAndOnlyWhileTheScreenIsOpen() {
         ReportCase c;
         c.state.CurrentClient = 1;

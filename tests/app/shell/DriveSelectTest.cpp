@@ -1,5 +1,6 @@
 #include "app/shell/Prompts.h"
 #include "app/shell/frmDriveSelect.h"
+#include "support/Presses.h"
 #include "support/ScreenTestMain.h"
 
 #include <QComboBox>
@@ -55,6 +56,7 @@ private slots:
     void resultIsTheLastSelectionAndOutlivesTheDisplay();
     void helpShowsTheThreeLinesUntitled();
     void defaultDataFolderIsCreatedOnlyWhenChosen();
+    void theEnterHeldFromTheQuestionBeforeChoosesNothing();
 
 private:
     QTemporaryDir dir_;
@@ -230,6 +232,24 @@ void DriveSelectTest::defaultDataFolderIsCreatedOnlyWhenChosen() {
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(data).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0700));
+}
+
+// "Would you like to try another drive?" answered with Enter, held: its repeats reach this
+// dialog, whose open location is already selected, and must not take "Done" for it.
+void DriveSelectTest::theEnterHeldFromTheQuestionBeforeChoosesNothing() {
+    frmDriveSelect d(prompts_, nullptr, source_);
+    d.setOpenLocation([&] { return dir_.path(); });
+    bool stayed = false;
+    whenModal(&d, [&](QWidget*) {
+        QVERIFY(button(d, "cmdDone")->isEnabled());
+        test::keyRepeats(Qt::Key_Return, QStringLiteral("\r"), 3);
+        stayed = d.isVisible();
+        if (stayed)
+            QTest::keyClick(&d, Qt::Key_Return);
+    });
+    d.exec();
+    QVERIFY(stayed);
+    QVERIFY(d.chosen());
 }
 
 QVOJ_SCREEN_TEST(DriveSelectTest)

@@ -8,6 +8,7 @@
 #include "core/testing/QuestionBankBuilder.h"
 #include "support/Accessibility.h"
 #include "support/KeyingFixture.h"
+#include "support/Presses.h"
 #include "support/ScreenTestMain.h"
 
 #include <QAccessible>
@@ -105,6 +106,20 @@ private slots:
 
             const QStringList problems = accessibilityProblems(w);
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+            choice(w, 1)->click();
+        });
+        QCOMPARE(k.driver.pending(), 0);
+    }
+
+    // One press of "1" held: the first row is answered, the rows the repeats would pass are not.
+    void aHeldDigitAnswersOneRow() {
+        KeyingFixture k(true);
+        k.open<frmNewEntry>([&](QWidget* w) {
+            holdKey(Qt::Key_1, QStringLiteral("1"), 4);
+            QCOMPARE(readCurrentCell(), QStringLiteral("Item 2: no answer"));
+            QCOMPARE(looks(grid(w, 0), 1), QStringLiteral("X.|gw"));
+            QCOMPARE(looks(grid(w, 0), 3), QStringLiteral("..|ww"));
+            QCOMPARE(k.prompts.beeps, 0);
             choice(w, 1)->click();
         });
         QCOMPARE(k.driver.pending(), 0);

@@ -9,6 +9,7 @@
 #include "support/FakeFileSystem.h"
 #include "support/ModalDriver.h"
 #include "support/PresentationFixture.h"
+#include "support/Presses.h"
 #include "support/ScreenTestMain.h"
 #include "support/ScriptedDevices.h"
 #include "support/ScriptedPrompts.h"
@@ -120,7 +121,7 @@ private slots:
         });
     }
 
-    void theArrowsMoveAmongTheShownAnswersAndUpRepeatsTheQuestion() {
+    void theArrowsMoveAmongTheShownAnswersAndUpOrTabRepeatsTheQuestion() {
         PresentationSession s;
         s.present([&](frmPresentQA& w) {
             press(Qt::Key_Return);
@@ -139,8 +140,8 @@ private slots:
             QCOMPARE(panel(0)->colour(), kCyan);
             QVERIFY(answerText(0)->font().bold());
             QCOMPARE(s.lastPlayed(), QStringLiteral("TRUE.wav"));
-            QCOMPARE(help(&w), QStringLiteral("Press Enter to select this answer. Press Tab or "
-                                              "Arrows to hear question again."));
+            QCOMPARE(help(&w), QStringLiteral("Press Enter to select this answer. Press Tab to "
+                                              "hear question again."));
             press(Qt::Key_Down);
             QCOMPARE(focusedName(), QStringLiteral("cmdMenuChoice1"));
             QCOMPARE(panel(0)->colour(), kBlue);
@@ -149,12 +150,17 @@ private slots:
             QCOMPARE(focusedName(), QStringLiteral("cmdMenuChoice0"));
             press(Qt::Key_Tab, Qt::ShiftModifier);
             QCOMPARE(focusedName(), QStringLiteral("cmdMenuChoice1"));
+            // Tab, from any answer, goes to the question, which plays again (as the help line
+            // and the instructions say); so does Up from the first answer.
             press(Qt::Key_Tab);
-            QCOMPARE(focusedName(), QStringLiteral("cmdMenuChoice0"));
-            press(Qt::Key_Up); // from the first answer to the question, which plays again
             QCOMPARE(focusedName(), QStringLiteral("txtQuestion"));
             QCOMPARE(s.lastPlayed(), QStringLiteral("Q001.wav"));
             QCOMPARE(s.scripted.played.filter(QStringLiteral("Q001.wav")).size(), 2);
+            press(Qt::Key_Down);
+            QCOMPARE(focusedName(), QStringLiteral("cmdMenuChoice0"));
+            press(Qt::Key_Up);
+            QCOMPARE(focusedName(), QStringLiteral("txtQuestion"));
+            QCOMPARE(s.scripted.played.filter(QStringLiteral("Q001.wav")).size(), 3);
 
             // A click on an answer's text chooses it.
             QTest::mouseClick(answerText(1), Qt::LeftButton);
@@ -172,6 +178,81 @@ private slots:
                 if (i < 4)
                     QCOMPARE(button->accessibleName(), text(item.answers[std::size_t(i)]));
             }
+        });
+    }
+
+    // What the instructions promise, the keys and the screen keep: Tab repeats the question
+    // (a text each language's general instructions hold), and the numbered section's answers
+    // carry the numbers its instructions call them by.
+    void theInstructionsPromiseOnlyWhatTheKeysDo_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("tabPromise");
+        QTest::newRow("English") << QStringLiteral("English")
+                                 << QStringLiteral("use the Tab key to have the question repeated");
+        QTest::newRow("Spanish") << QStringLiteral("Spanish")
+                                 << QStringLiteral("la tecla «Tab» para que se repita la pregunta");
+    }
+    void theInstructionsPromiseOnlyWhatTheKeysDo() {
+        QFETCH(QString, language);
+        QFETCH(QString, tabPromise);
+        const auto instructions = BuildInstructionTexts(language.toStdString());
+        const QString general = text(instructions[0]).simplified();
+        QVERIFY2(general.contains(tabPromise), qPrintable(general));
+        QVERIFY(text(instructions[4]).contains(QStringLiteral("(1, 2, 3 o")));
+
+        PresentationSession s(language.toStdString());
+        s.present([&](frmPresentQA& w) {
+            auto button = [&](int i) {
+                return w.findChild<QPushButton*>(QStringLiteral("cmdMenuChoice%1").arg(i));
+            };
+            press(Qt::Key_Return);
+            press(Qt::Key_Return);
+            press(Qt::Key_Down);
+            press(Qt::Key_Tab);
+            QCOMPARE(focusedName(), QStringLiteral("txtQuestion"));
+            QCOMPARE(s.lastPlayed(), QStringLiteral("Q001.wav"));
+            answerItems(1, 140);
+            QCOMPARE(w.presentation().currentItem(), 141);
+            for (int i = 0; i < kAnswerRows; ++i)
+                QCOMPARE(button(i)->text(), i < 4 ? QString::number(i + 1) : QString());
+        });
+    }
+
+    // A double click on an answer: its second half lands on the next item's answer, which the
+    // client has not read, on the button and on the answer's text alike. A held Enter on the
+    // answer that ends a section does not skip the next section's instructions either.
+    void aDoubleClickOrAHeldKeyAnswersOneItem() {
+        PresentationSession s;
+        s.present([&](frmPresentQA& w) {
+            auto button = [&](int i) {
+                return w.findChild<QPushButton*>(QStringLiteral("cmdMenuChoice%1").arg(i));
+            };
+            auto answerText = [&](int i) {
+                return w.findChild<QLabel*>(QStringLiteral("txtButtonText%1").arg(i));
+            };
+            press(Qt::Key_Return);
+            press(Qt::Key_Return);
+            doubleClick(button(0));
+            QCOMPARE(w.presentation().currentItem(), 2);
+            doubleClick(answerText(1));
+            QCOMPARE(w.presentation().currentItem(), 3);
+            QCOMPARE(w.presentation().itemAnswer()[1], 1);
+            QCOMPARE(w.presentation().itemAnswer()[2], 2);
+            QCOMPARE(w.presentation().itemAnswer()[3], 0);
+            // Clicks a moment apart are answers each.
+            click(button(1));
+            click(answerText(0));
+            QCOMPARE(w.presentation().currentItem(), 5);
+
+            answerItems(5, 96);
+            press(Qt::Key_Down);
+            QCOMPARE(focusedName(), QStringLiteral("cmdMenuChoice0"));
+            holdKey(Qt::Key_Return, QStringLiteral("\r"), 5);
+            QCOMPARE(focusedName(), QStringLiteral("txtInstructions"));
+            QCOMPARE(w.presentation().itemAnswer()[97], 1);
+            QVERIFY(w.presentation().showingInstructions());
+            press(Qt::Key_Return);
+            QCOMPARE(w.presentation().currentItem(), 98);
         });
     }
 

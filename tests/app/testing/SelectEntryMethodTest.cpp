@@ -105,12 +105,15 @@ struct NewClient {
         then(std::move(steps));
         show();
     }
-    // The Secret Code prompt answered with each entry in turn ("" for Esc).
+    // The Secret Code prompt answered with each entry in turn ("" for Esc); the help line of
+    // the screen behind each prompt is kept in helpBehindTheCode.
+    QStringList helpBehindTheCode;
     void secretCodes(const QStringList& entries) {
         for (const QString& entry : entries)
-            driver.then([entry](QWidget* box) {
+            driver.then([this, entry](QWidget* box) {
                 QTRY_VERIFY(box->isActiveWindow());
                 QCOMPARE(box->windowTitle(), QStringLiteral("Secret Code"));
+                helpBehindTheCode << helpLine(box->parentWidget());
                 auto* field = box->findChild<QLineEdit*>(QStringLiteral("txtInput"));
                 if (entry.isEmpty()) {
                     QTest::keyClick(field, Qt::Key_Escape);
@@ -241,6 +244,10 @@ private slots:
         QCOMPARE(n.p.prompts.shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY(frameHidden);
         QCOMPARE(helpBehindTheNote, QStringLiteral("Press the Enter key to continue."));
+        // Nothing on the screen behind the Secret Code is chosen: the help line says what
+        // the prompt waits for.
+        QCOMPARE(n.helpBehindTheCode,
+                 QStringList(3, QStringLiteral("Press the Enter key to continue.")));
         QCOMPARE(n.p.state.ClientCount, 3);
     }
 

@@ -4,6 +4,7 @@
 #include "app/testing/frmVerify.h"
 #include "support/Accessibility.h"
 #include "support/KeyingFixture.h"
+#include "support/Presses.h"
 #include "support/ScreenTestMain.h"
 
 #include <QGroupBox>
@@ -135,6 +136,19 @@ private slots:
         QCOMPARE(k.data.state.ClientRecords[2], k.data.onFile(2));
         QVERIFY(!k.outcome.proceeded());
         QVERIFY(!k.outcome.stored);
+    }
+
+    // One press of "1" held: the key's repeats key nothing more, and say nothing.
+    void aHeldDigitKeysOneItem() {
+        KeyingFixture k(false);
+        k.open<frmVerify>([&](QWidget* w) {
+            holdKey(Qt::Key_1, QStringLiteral("1"), 4);
+            QCOMPARE(text(w, "lblCurQuestion"), QStringLiteral("Question #2"));
+            QCOMPARE(text(w, "txtPrevQuestion"), QStringLiteral("1"));
+            QCOMPARE(k.prompts.beeps, 0);
+            w->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        });
+        QCOMPARE(k.driver.pending(), 0);
     }
 
     void aFailedFinalWriteIsOfferedAgain() {

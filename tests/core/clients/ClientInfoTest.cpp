@@ -218,6 +218,26 @@ TEST(ClientInfoSession, CountsEachChangeOnceAcrossVisitsAndLocksAtTheThird) {
     EXPECT_EQ(data.onFile(1), sampleClient("Ann"));
 }
 
+// The screen reports a change when its field is left. A change it never reported (a list turned
+// by the mouse wheel while the focus was elsewhere) is counted when it is stored; a change it
+// reported in the form it was typed is not counted again.
+TEST(ClientInfoSession, NothingIsStoredUncounted) {
+    const auto at = [](InfoField f) { return static_cast<std::size_t>(f); };
+    ClientsOnFile data({sampleClient("Ann")});
+    {
+        ClientInfoSession s(data.state, 1, true);
+        InfoValues v = s.loaded();
+        ASSERT_EQ(s.countEdit(InfoField::Age, "n"), ClientInfoSession::Count::Counted);
+        v[at(InfoField::Age)] = "n";
+        v[at(InfoField::Race)] = "3"; // never left
+        EXPECT_EQ(s.accept(v, "02/02/2024"), std::nullopt);
+        EXPECT_EQ(s.editCount(), 2);
+    }
+    EXPECT_EQ(data.onFile(1).get(Field::Race), "3");
+    EXPECT_EQ(data.onFile(1).get(Field::Age), padRight("N", 3));
+    EXPECT_EQ(data.onFile(1).get(Field::EditCount), "2");
+}
+
 TEST(ClientInfoSession, NewEntryCountsNothing) {
     ClientsOnFile data({sampleClient("Ann")});
     ClientInfoSession s(data.state, 2, false);

@@ -155,6 +155,19 @@ TEST(AnswerSheetKeys, ADigitIsStoredAndTheCursorMovesOn) {
     }
 }
 
+// A held key: one press, then repeats of the same character.
+TEST(AnswerSheetKeys, AHeldDigitAnswersTheRowItWentDownOn) {
+    AnswerSheet sheet(testFormats());
+    EXPECT_TRUE(sheet.typeCharacter(Keystroke{'1', false}).stored);
+    for (char c : {'1', '1', 'x'}) {
+        const AnswerSheet::KeyResult r = sheet.typeCharacter(Keystroke{c, true});
+        EXPECT_FALSE(r.stored);
+        EXPECT_FALSE(r.beep);
+    }
+    EXPECT_EQ(sheet.answers().substr(0, 4), "1000");
+    EXPECT_EQ(sheet.cursor(), (GridPosition{0, 2}));
+}
+
 TEST(AnswerSheetKeys, FiveAnswerGridsTakeFive) {
     AnswerSheet sheet({AnswerType::TrueFalse5, AnswerType::Frequency5, AnswerType::TrueFalse5});
     for (int i = 0; i < 3; ++i)

@@ -64,11 +64,11 @@ std::string run(Presentation& p, const std::string& events) {
         if (event == "start")
             step = p.start();
         else if (event == "enter")
-            step = p.instructionsDone();
+            step = p.instructionsDone(p.pressNow());
         else if (event == "f10")
             step = p.back();
         else
-            step = p.select(event.at(1) - '0');
+            step = p.select(event.at(1) - '0', p.pressNow());
         log += (log.empty() ? "" : " | ") + describe(p, step);
     }
     return log;
@@ -142,6 +142,31 @@ TEST(Presentation, AnAnswerStaysUntilItsItemIsAnsweredAgain) {
     run(p, "a0");
     EXPECT_EQ(p.itemAnswer()[97], 1);
     EXPECT_EQ(p.resumeItem(), 98);
+}
+
+// A double click on an answer: its second press goes down on the next item, which the client
+// has not read; a held key repeats. Neither answers anything, nor skips instructions.
+TEST(Presentation, OnlyAFreshPressOnWhatIsShownAnswers) {
+    Presentation p(testItems(), ItemAnswerArray{}, 96);
+    run(p, "start enter");
+    const Press onItem96 = p.pressNow();
+    EXPECT_EQ(describe(p, p.select(0, onItem96)), "Q97");
+    EXPECT_EQ(describe(p, p.select(0, onItem96)), "-");
+    EXPECT_EQ(describe(p, p.select(1, {p.showing(), /*repeat=*/true})), "-");
+    EXPECT_EQ(p.itemAnswer()[97], 0);
+
+    const Press onItem97 = p.pressNow();
+    EXPECT_EQ(describe(p, p.select(1, onItem97)), "P1 I2");
+    EXPECT_EQ(describe(p, p.instructionsDone(onItem97)), "-"); // Enter held from item 97
+    EXPECT_EQ(describe(p, p.instructionsDone({p.showing(), true})), "-");
+    EXPECT_EQ(describe(p, p.instructionsDone(p.pressNow())), "Q98");
+
+    // A press that went down before F10 went back does not answer the item shown after it.
+    const Press onItem98 = p.pressNow();
+    EXPECT_EQ(describe(p, p.back()), "Q97");
+    EXPECT_EQ(describe(p, p.select(0, onItem98)), "-");
+    EXPECT_EQ(p.itemAnswer()[97], 2);
+    EXPECT_EQ(p.itemAnswer()[98], 0);
 }
 
 TEST(Presentation, ATestTakenUpAgainKeepsItsAnswers) {

@@ -65,6 +65,19 @@ TEST(VerificationKeys, BackspaceGoesBackOneItemAndBeepsAtTheFirst) {
     EXPECT_EQ(v.currentItem(), 3);
 }
 
+TEST(VerificationKeys, AHeldDigitKeysOneItemAndAHeldBackspaceGoesOnBack) {
+    Verification v(storedAnswers());
+    v.typeCharacter(Keystroke{'1', false});
+    for (char c : {'1', '1', 'x'})
+        EXPECT_FALSE(v.typeCharacter(Keystroke{c, true}).beep);
+    EXPECT_EQ(v.currentItem(), 2);
+    EXPECT_EQ(v.keyed().substr(0, 3), "100");
+    v.typeCharacter(Keystroke{'2', false});
+    v.typeCharacter(Keystroke{'\b', false});
+    v.typeCharacter(Keystroke{'\b', true});
+    EXPECT_EQ(v.currentItem(), 1);
+}
+
 TEST(VerificationPasses, TheSameAnswersNeedNoCorrection) {
     const std::string stored = storedAnswers();
     // Blanks around the stored field are not compared.
