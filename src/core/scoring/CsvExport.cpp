@@ -125,13 +125,7 @@ std::string joinRow(const std::vector<std::string>& cells) {
 std::string CsvField(std::string_view utf8) {
     if (utf8.find_first_of(",\"\r\n") == std::string_view::npos)
         return std::string(utf8);
-    std::string out = "\"";
-    for (const char c : utf8) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
+    return quotedField(utf8);
 }
 
 std::string ScoresCsvHeader(const CsvOptions& options) {
