@@ -40,6 +40,7 @@ constexpr std::size_t kHeaderTagAt = kRecKeyAt + kWrappedBytes; // 198
 constexpr std::size_t kHeaderTagBytes = 32;
 constexpr std::size_t kHeaderBytes = kHeaderTagAt + kHeaderTagBytes; // 230
 static_assert(kHeaderBytes == 230);
+static_assert(kHeaderBytes + kNonceBytes + kTagBytes == kEncryptedClientFileOverhead);
 
 // Limits a header may ask for: beyond them the file is taken as damaged rather than left to
 // run for minutes or take all the memory (a new location's are 4 passes over 128 MiB).
@@ -287,6 +288,10 @@ struct LocationKey::Keys {
 LocationKey::LocationKey(std::unique_ptr<Keys> keys, std::string header)
     : keys_(std::move(keys)), header_(std::move(header)) {}
 LocationKey::~LocationKey() = default;
+
+void LocationKeyDeleter::operator()(LocationKey* key) const noexcept {
+    delete key;
+}
 LocationKey::LocationKey(LocationKey&&) noexcept = default;
 LocationKey& LocationKey::operator=(LocationKey&&) noexcept = default;
 
