@@ -14,12 +14,10 @@
 namespace qvoj {
 
 class LocationKey;
-// Wipes the key as it goes (core/vault/LocationKey.h); declared here so that the state holds
-// the key without every user of the state seeing the cryptography.
-struct LocationKeyDeleter {
-    void operator()(LocationKey* key) const noexcept;
-};
-using LocationKeyPtr = std::unique_ptr<LocationKey, LocationKeyDeleter>;
+// The key wipes itself as it goes (core/vault/LocationKey.h). Shared, so that a copy of the
+// state a print run works on meanwhile still knows its location is encrypted; the key goes
+// once the state and such copies have let it go.
+using LocationKeyPtr = std::shared_ptr<LocationKey>;
 
 // The client file holds at most this many records; slot 0 is never a client.
 inline constexpr int kMaxClients = 51;

@@ -288,10 +288,6 @@ struct LocationKey::Keys {
 LocationKey::LocationKey(std::unique_ptr<Keys> keys, std::string header)
     : keys_(std::move(keys)), header_(std::move(header)) {}
 LocationKey::~LocationKey() = default;
-
-void LocationKeyDeleter::operator()(LocationKey* key) const noexcept {
-    delete key;
-}
 LocationKey::LocationKey(LocationKey&&) noexcept = default;
 LocationKey& LocationKey::operator=(LocationKey&&) noexcept = default;
 
