@@ -36,7 +36,7 @@ PassphraseEntry AskPassphrase(Prompts& prompts, const QString& caption, const QS
     const int cancel = offerRecoveryKey ? 2 : 1;
     auto* right = new QVBoxLayout;
     right->addWidget(choices.add(QStringLiteral("Information OK"),
-                                 QStringLiteral("Open with the passphrase typed.")));
+                                 QStringLiteral("Go on with the passphrase typed.")));
     if (offerRecoveryKey)
         right->addWidget(choices.add(QStringLiteral("Use Recovery Key..."),
                                      QStringLiteral("The passphrase is lost: open with the "

@@ -168,6 +168,39 @@ private slots:
         QCOMPARE(GetINIFilePath(p.settings), p.dataDir.path());
     }
 
+    void anotherFolderBecomesTheOpenEncryptedLocationNewOrWithItsPlainClients() {
+        for (const bool plainClients : {false, true}) {
+            Program p(clientNames(2));
+            QVERIFY(p.start());
+            TempDir other;
+            if (plainClients)
+                other.write(kClientFileName, clientFileBytes(clientNames(5)));
+            p.prompts.answerChoice({QStringLiteral("Another Folder...")});
+            p.driveAnswers.enqueue(QString::fromStdString(other.path()));
+            ModalDriver driver;
+            Seen seen;
+            enter(driver, seen, QStringLiteral("K"));
+            enter(driver, seen, kPassphrase);
+            enter(driver, seen, kPassphrase);
+            enter(driver, seen, groupsOfShownKey(p.prompts));
+
+            action(p, "mnuEncryptLocation")->trigger();
+
+            QCOMPARE(driver.pending(), 0);
+            QVERIFY2(p.prompts.texts().last().contains(QStringLiteral("is encrypted")),
+                     qPrintable(p.prompts.texts().join('|')));
+            QCOMPARE(p.prompts.texts()[1].contains(QStringLiteral("freshly formatted")),
+                     plainClients);
+            QCOMPARE(namesIn(other.path()), std::set<std::string>{kEncryptedClientFileName});
+            QCOMPARE(namesIn(p.dataDir.path()), std::set<std::string>{kClientFileName});
+            QVERIFY(p.state.encrypted());
+            QCOMPARE(p.state.DataPath, other.path());
+            QCOMPARE(p.state.ClientCount, plainClients ? 5 : 0);
+            QCOMPARE(p.lines().size(), plainClients ? 5 : 0);
+            QCOMPARE(GetINIFilePath(p.settings), other.path());
+        }
+    }
+
     void leavingTheSetUpBeforeTheKeyIsTypedBackChangesNothing() {
         for (const bool atTheKey : {false, true}) {
             Program p(clientNames(2));
