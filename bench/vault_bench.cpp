@@ -6,6 +6,7 @@
 // QVOJ_BENCH_DIR=/media/stick/folder measures the saves on another medium (default: a new
 // folder in the system's temporary folder).
 #include "core/base/SafeWrite.h"
+#include "core/clients/ClientFile.h"
 #include "core/clients/ClientRecord.h"
 #include "core/vault/LocationKey.h"
 
@@ -78,6 +79,33 @@ void BM_SaveFullClientFile(benchmark::State& st) {
     st.SetLabel(encrypted ? "encrypted" : "plain");
 }
 BENCHMARK(BM_SaveFullClientFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same through the program's own save (StoreClientRecord on a full, loaded table: the
+// check that the file is the one loaded, the records encrypted in memory when the location is,
+// the safe writer). Argument as above.
+void BM_ProgramSavesOneClient(benchmark::State& st) {
+    BenchFolder folder;
+    const bool encrypted = st.range(0) == 1;
+    const LocationKey& key = location().key;
+    const std::string records = fullClientFile();
+    const std::string name = encrypted ? kEncryptedClientFileName : kClientFileName;
+    ReplaceFile(systemFileSystem(), folder.file(name),
+                encrypted ? key.sealClientFile(records) : records);
+    ProgramState state;
+    state.ClientFilePath = folder.file(name);
+    if (encrypted)
+        state.locationKey = std::make_shared<LocationKey>(LocationKey::unlock(
+            systemFileSystem().readRegular(state.ClientFilePath).bytes, kPassphrase, "bench"));
+    LoadClientFile(state);
+    ClientRecord r = state.ClientRecords[7];
+    int n = 0;
+    for (auto _ : st) {
+        r.set(Field::Age, std::to_string(10 + n++ % 8));
+        StoreClientRecord(state, 7, r);
+    }
+    st.SetLabel(encrypted ? "encrypted" : "plain");
+}
+BENCHMARK(BM_ProgramSavesOneClient)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SealFullClientFile(benchmark::State& st) {
     const std::string records = fullClientFile();

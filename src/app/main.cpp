@@ -3,6 +3,7 @@
 #include "app/ProgramScreens.h"
 #include "app/scoring/CupsPrinter.h"
 #include "app/shell/Application.h"
+#include "app/shell/EncryptLocationCommand.h"
 #include "app/shell/Module1.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/Screens.h"
@@ -13,6 +14,7 @@
 #include "app/testing/QtSoundPlayer.h"
 #include "core/base/ProgramPaths.h"
 #include "core/scoring/PrintRun.h"
+#include "core/scoring/ReportFiles.h"
 #include "core/shell/ProgramState.h"
 #include "core/shell/Settings.h"
 #include "core/shell/Version.h"
@@ -24,7 +26,9 @@
 #include <QSet>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -33,6 +37,8 @@ struct CommandLine {
     std::string programDir;
     bool maintenance = false;
     bool setSecretCode = false;
+    std::optional<std::string> encryptLocation;
+    std::optional<int> passphraseFd;
     bool help = false;
     bool version = false;
     std::string error;
@@ -41,10 +47,16 @@ struct CommandLine {
 const char* const kUsage =
     "Usage: qvoj [--program-dir DIR] [--maintenance]\n"
     "       qvoj [--program-dir DIR] --set-secret-code\n"
+    "       qvoj [--program-dir DIR] --encrypt-data-location DIR [--passphrase-fd N]\n"
     "\n"
     "  --program-dir DIR   the program folder (default: the folder of this executable)\n"
     "  --maintenance       offer the maintenance command that adds the non-deviant test client\n"
     "  --set-secret-code   set a new Secret Code from this terminal, then end\n"
+    "  --encrypt-data-location DIR\n"
+    "                      make DIR a new, empty encrypted data location, or encrypt the plain\n"
+    "                      one there; print its recovery key once, then end\n"
+    "  --passphrase-fd N   with --encrypt-data-location: the passphrase is the first line read\n"
+    "                      from file descriptor N (else it is typed twice at the terminal)\n"
     "  --help              show this text\n"
     "  --version           show the version\n";
 
@@ -65,6 +77,21 @@ CommandLine parse(int argc, char** argv) {
             cl.maintenance = true;
         } else if (arg == "--set-secret-code") {
             cl.setSecretCode = true;
+        } else if (arg == "--encrypt-data-location" || arg == "--passphrase-fd") {
+            if (i + 1 >= argc) {
+                cl.error = arg + " needs a value";
+                break;
+            }
+            const std::string value = argv[++i];
+            if (arg == "--encrypt-data-location") {
+                cl.encryptLocation = value;
+            } else if (value.empty() || value.size() > 6 ||
+                       value.find_first_not_of("0123456789") != std::string::npos) {
+                cl.error = "--passphrase-fd needs a file descriptor number";
+                break;
+            } else {
+                cl.passphraseFd = std::stoi(value);
+            }
         } else if (arg == "--help" || arg == "-h") {
             cl.help = true;
         } else if (arg == "--version") {
@@ -163,6 +190,14 @@ int main(int argc, char** argv) {
         qvoj::SettingsFile settings(paths.settingsFile());
         return qvoj::runSetSecretCode(settings);
     }
+    if (cl.encryptLocation)
+        return qvoj::runEncryptDataLocation(paths, *cl.encryptLocation, cl.passphraseFd, std::cout,
+                                            std::cerr);
+    if (cl.passphraseFd) {
+        std::fprintf(stderr, "qvoj: --passphrase-fd goes with --encrypt-data-location\n\n%s",
+                     kUsage);
+        return 2;
+    }
 
     QApplication app(argc, argv);
     qvoj::setUpApplication();
@@ -179,6 +214,7 @@ int main(int argc, char** argv) {
         return 0;
     // The report copies a print run that was killed left behind hold clients' names.
     qvoj::RemoveLeftoverPrintFolders(qvoj::DefaultTempParent());
+    qvoj::RemoveRuntimeLeftovers(qvoj::systemFileSystem());
 
     qvoj::ProgramState state(paths);
     qvoj::SettingsFile settings(paths.settingsFile());

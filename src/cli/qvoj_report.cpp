@@ -3,12 +3,16 @@
 // own; this file only reads the command line and routes the output.
 #include "cli/ReportPdf.h"
 #include "core/base/SafeWrite.h"
+#include "core/base/TerminalInput.h"
 #include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
 #include "core/scoring/CsvExport.h"
+#include "core/scoring/ReportFiles.h"
 #include "core/scoring/ScoreAndReport.h"
 #include "core/scoring/ScoringError.h"
 #include "core/shell/Version.h"
+#include "core/vault/LocationKey.h"
+#include "core/vault/LocationKind.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,13 +24,14 @@ namespace {
 
 using namespace qvoj;
 
-constexpr int kExitOk = 0, kExitDataError = 1, kExitUsage = 2;
+constexpr int kExitOk = 0, kExitDataError = 1, kExitUsage = 2, kExitLocked = 3;
 
 constexpr const char* kHelp = R"(Usage: qvoj-report --data DIR (--client N | --all) [options]
 
 Scores QVO-J clients and writes their reports, or their scores, without a display.
 
-  --data DIR         the data location: the folder that holds DATA401.QVJ (required)
+  --data DIR         the data location: the folder that holds DATA401.QVJ, or
+                     DATA401.QVE for an encrypted one (required)
   --client N         score client N (its number in the client list, 1 to 51, in
                      digits)
   --all              score every client of the data location, in order
@@ -69,11 +74,18 @@ Scores QVO-J clients and writes their reports, or their scores, without a displa
                      the pairs contradicted for each check); UTF-8 with a byte
                      order mark, CR LF line ends, standard output by default
   --with-names       with --csv: add the clients' names (a deleted name stays empty)
+  --passphrase-fd N  an encrypted data location's passphrase: the first line read from
+                     the open file descriptor N (a pipe, a file), never an argument
+                     or the environment. Without it the passphrase is asked at the
+                     terminal, not echoed. Not read for a plain data location.
+                     An encrypted location's REPORT.PRN goes to the private runtime
+                     folder ($XDG_RUNTIME_DIR/qvoj, in memory), never to a disk
   --help             show this text
   --version          show the version
 
 Exit status: 0 success; 1 a data error (a missing or malformed client file, table or
-text file; one line on standard error names the file and what is wrong); 2 bad usage.
+text file; one line on standard error names the file and what is wrong); 2 bad usage;
+3 an encrypted data location that was not unlocked (no passphrase given, or a wrong one).
 )";
 
 // One line on standard error. Paths, arguments and values quoted from files may hold control
@@ -94,6 +106,7 @@ struct Options {
     bool withNames = false;
     std::optional<std::string> output;
     std::optional<std::string> pdf;
+    std::optional<int> passphraseFd;
 };
 
 struct UsageError {
@@ -137,6 +150,14 @@ Options parseArguments(int argc, char** argv) {
             o.output = value();
         } else if (arg == "--pdf") {
             o.pdf = value();
+        } else if (arg == "--passphrase-fd") {
+            const std::string v = value();
+            const bool digits = !v.empty() && v.size() <= 6 &&
+                                v.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits)
+                throw UsageError{"--passphrase-fd needs a file descriptor number, not \"" + v +
+                                 "\""};
+            o.passphraseFd = static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
         } else {
             throw UsageError{"unknown argument \"" + arg + "\""};
         }
@@ -232,15 +253,62 @@ std::string composeOutput(const Options& o, const ProgramState& state,
     return out;
 }
 
+// An encrypted location the passphrase did not unlock.
+struct Locked {
+    std::string message;
+};
+
+// The key of the encrypted client file at `path`, from its passphrase. Throws Locked.
+LocationKey unlockLocation(const Options& o, const FileSystem& files, const std::string& path) {
+    // What cannot be an encrypted client file is told before a passphrase is asked for.
+    if (const auto now = files.status(path);
+        now &&
+        now->size > std::uint64_t(kMaxClients + 1) * kRecordLength + kEncryptedClientFileOverhead)
+        throw ClientFileRefused("The client file " + path + " is " + std::to_string(now->size) +
+                                " bytes long, more than an encrypted client file of " +
+                                std::to_string(kMaxClients) + " clients can be");
+    const std::string bytes = files.readRegular(path).bytes;
+    std::optional<std::string> passphrase =
+        o.passphraseFd
+            ? ReadLine(*o.passphraseFd)
+            : AskTerminalSecret("Passphrase of the data location " + *o.dataDir + " (not shown): ");
+    if (!passphrase)
+        throw Locked{path + " is encrypted, and no passphrase was " +
+                     (o.passphraseFd
+                          ? "read from file descriptor " + std::to_string(*o.passphraseFd)
+                          : std::string("typed (no terminal to ask at; give it with "
+                                        "--passphrase-fd N)"))};
+    try {
+        LocationKey key = LocationKey::unlock(bytes, *passphrase, path);
+        wipe(*passphrase);
+        return key;
+    } catch (const VaultRefused& e) {
+        wipe(*passphrase);
+        if (e.reason() == VaultRefused::Reason::WrongPassphrase)
+            throw Locked{e.what()};
+        throw;
+    }
+}
+
 int run(const Options& o) {
     ProgramState state(o.programDir ? ProgramPaths(*o.programDir)
                                     : ProgramPaths::forExecutableDir(executableDir()));
     state.DataPath = *o.dataDir;
-    state.ClientFilePath = FindClientFile(*state.files, *o.dataDir);
+    const LocationFiles where = ClassifyLocation(*state.files, *o.dataDir);
+    state.ClientFilePath = where.clientFile;
     // A report run only reads: a missing client file is an error here, not a new, empty file.
-    if (!state.files->exists(state.ClientFilePath)) {
+    if (where.kind == LocationKind::NoClientFile) {
         complain(state.ClientFilePath + ": no client file there");
         return kExitDataError;
+    }
+    if (where.kind == LocationKind::Encrypted) {
+        try {
+            state.locationKey.reset(
+                new LocationKey(unlockLocation(o, *state.files, state.ClientFilePath)));
+        } catch (const Locked& e) {
+            complain(e.message);
+            return kExitLocked;
+        }
     }
     if (const std::string notice = LoadClientFile(state); !notice.empty())
         complain(notice);
@@ -270,7 +338,7 @@ int run(const Options& o) {
         return kExitOk;
     }
     const std::string target =
-        o.output ? *o.output : (o.scores || o.csv ? std::string("-") : state.paths.reportFile());
+        o.output ? *o.output : (o.scores || o.csv ? std::string("-") : ReportFilePath(state));
     if (target == "-") {
         if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() ||
             std::fflush(stdout) != 0) {

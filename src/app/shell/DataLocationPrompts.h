@@ -39,6 +39,15 @@ public:
     void showMessage(const std::string& text) override;
     // No is the default: a new client file is made only on a deliberate Yes.
     bool confirmNewClientFile(const std::string& folder) override;
+    // The passphrase prompt (PassphrasePrompt.h), with "Use Recovery Key...".
+    UnlockAnswer askPassphrase(const std::string& folder, const std::string& problem) override;
+    // The input box, unmasked: the key is typed from paper, and a mistyped group is easier
+    // to find when it can be seen.
+    std::optional<std::string> askRecoveryKey(const std::string& folder,
+                                              const std::string& problem) override;
+    std::optional<std::string> askNewPassphrase(const std::string& folder) override;
+    // Away from the screen's thread (SlowWork.h).
+    void runSlowWork(const std::function<void()>& work) override;
 
 private:
     QString showOwnDialog();
@@ -50,5 +59,9 @@ private:
     frmDriveSelect::OpenLocation openLocation_;
     QPointer<frmDriveSelect> dialog_;
 };
+
+// A new passphrase for a data disk, typed twice in the passphrase prompt until both agree and it
+// is long enough (NewPassphraseRefusal, said in a box), or nothing when a prompt was left.
+std::optional<std::string> AskNewPassphrase(Prompts& prompts, QWidget* parent = nullptr);
 
 } // namespace qvoj

@@ -2,6 +2,7 @@
 
 #include "app/shell/ChangeSecretCode.h"
 #include "app/shell/ClientListFrame.h"
+#include "app/shell/EncryptLocation.h"
 #include "app/shell/FocusRules.h"
 #include "app/shell/Module1.h"
 #include "app/shell/NumLock.h"
@@ -134,6 +135,15 @@ void frmMainMenu::buildMenuBar() {
     mnuSecretCode_->setObjectName(QStringLiteral("mnuSecretCode"));
     connect(mnuSecretCode_, &QAction::triggered, this, [this] {
         ChangeSecretCode(prompts_, settings_, this);
+        activationStep();
+    });
+    mnuEncryptLocation_ = mnuAudio_->addAction(QStringLiteral("&Encrypt Data Location..."));
+    mnuEncryptLocation_->setObjectName(QStringLiteral("mnuEncryptLocation"));
+    connect(mnuEncryptLocation_, &QAction::triggered, this, &frmMainMenu::encryptDataLocation);
+    mnuDataPassphrase_ = mnuAudio_->addAction(QStringLiteral("Change &Data Passphrase..."));
+    mnuDataPassphrase_->setObjectName(QStringLiteral("mnuDataPassphrase"));
+    connect(mnuDataPassphrase_, &QAction::triggered, this, [this] {
+        ChangeDataPassphraseDialogue(prompts_, settings_, state_, this);
         activationStep();
     });
 
@@ -359,6 +369,12 @@ void frmMainMenu::endProgram() {
     loaded_ = false;
     emit exitRequested();
     hide();
+}
+
+void frmMainMenu::encryptDataLocation() {
+    if (EncryptDataLocationDialogue(prompts_, settings_, state_, dataLocationUi(), this))
+        showNewLocation();
+    activationStep();
 }
 
 void frmMainMenu::selectDataDrive() {

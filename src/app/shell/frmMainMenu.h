@@ -53,6 +53,8 @@ public:
     // "Exit Application".
     void choiceAction(int index);
     void selectDataDrive();
+    // Options, "Encrypt Data Location..." (EncryptLocation.h).
+    void encryptDataLocation();
     void toggleNumLock();
     void togglePrintDOS();
     void addNonDeviantClient();
@@ -117,6 +119,8 @@ private:
     QAction* mnuOptionsNumLock_ = nullptr;
     QAction* mnuOptionsPrintDOS_ = nullptr;
     QAction* mnuSecretCode_ = nullptr;
+    QAction* mnuEncryptLocation_ = nullptr;
+    QAction* mnuDataPassphrase_ = nullptr;
     QAction* mnuHelpAbout_ = nullptr;
     QTimer timNumLock_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/base/SafeWrite.h"
 #include "core/base/Text.h"
+#include "core/vault/LocationKey.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,8 +19,10 @@ int recordCountForLength(std::uint64_t length) {
     return static_cast<int>(std::min<std::uint64_t>(count, std::numeric_limits<int>::max()));
 }
 
-static void refuseOverfull(const std::string& path, std::uint64_t length) {
-    const int count = recordCountForLength(length);
+// `overhead`: the bytes of an encrypted client file that are not records.
+static void refuseOverfull(const std::string& path, std::uint64_t length,
+                           std::uint64_t overhead = 0) {
+    const int count = recordCountForLength(length > overhead ? length - overhead : 0);
     if (count > kMaxClients)
         throw ClientFileRefused("The client file " + path + " is " + std::to_string(length) +
                                 " bytes long, which is " + std::to_string(count) +
@@ -71,11 +74,13 @@ static std::string incompleteRecordNotice(const std::string& path, std::uint64_t
 }
 
 std::string LoadClientFile(ProgramState& state) {
+    const LocationKey* key = state.locationKey.get();
+    const std::uint64_t overhead = key ? kEncryptedClientFileOverhead : 0;
     // A file too long for the table is refused by its size, before it is read: a huge (or
     // sparse) file is never read into memory.
     if (const auto before = state.files->status(state.ClientFilePath);
         before && before->type == FileInfo::Type::Regular)
-        refuseOverfull(state.ClientFilePath, before->size);
+        refuseOverfull(state.ClientFilePath, before->size, overhead);
     FileContents file;
     try {
         file = state.files->readRegular(state.ClientFilePath);
@@ -84,7 +89,13 @@ std::string LoadClientFile(ProgramState& state) {
                                 " is not a plain file (it is a link, a folder, a device or a "
                                 "pipe), so it is not used. Nothing was loaded.");
     }
-    const std::string& bytes = file.bytes;
+    refuseOverfull(state.ClientFilePath, file.bytes.size(), overhead);
+    // The records: the file itself, or what it holds encrypted (the one place a client file is
+    // decrypted; VaultRefused when it is not this location's, or was changed).
+    std::string opened;
+    if (key)
+        opened = key->openClientFile(file.bytes, state.ClientFilePath);
+    const std::string& bytes = key ? opened : file.bytes;
     refuseOverfull(state.ClientFilePath, bytes.size());
     const int count = recordCountForLength(bytes.size());
     const std::uint64_t length = bytes.size();
@@ -104,7 +115,7 @@ std::string LoadClientFile(ProgramState& state) {
 // was loaded or last saved: the same file of the same length, holding the same bytes. Two
 // disks made alike hold their client files under the same inode, and a second copy of the
 // program that saved twice may have brought the inode round again: only the bytes tell.
-static void requireLoadedFile(const ProgramState& state, const std::optional<FileInfo>& now) {
+void RequireLoadedClientFile(const ProgramState& state, const std::optional<FileInfo>& now) {
     const std::string& path = state.ClientFilePath;
     const std::optional<FileInfo>& loaded = state.ClientFileIdentity;
     if (!now || !loaded || now->type != FileInfo::Type::Regular || !now->sameFileAs(*loaded) ||
@@ -141,10 +152,14 @@ static void saveTable(ProgramState& state, const ClientTable& table, int records
     bytes.reserve(static_cast<std::size_t>(records) * kRecordLength);
     for (int n = 1; n <= records; ++n)
         bytes += table[static_cast<std::size_t>(n)].bytes();
+    // What goes on the disk: the records, or the records encrypted (the one place a client
+    // file is encrypted; in memory, so the safe writer below saves it as any other).
+    if (state.locationKey)
+        bytes = state.locationKey->sealClientFile(bytes);
 
     const std::string& path = state.ClientFilePath;
     const auto sameFileAsLoaded = [&](const std::optional<FileInfo>& now) {
-        requireLoadedFile(state, now);
+        RequireLoadedClientFile(state, now);
     };
     const auto adopt = [&](const FileInfo& written) {
         for (int n = 1; n <= records; ++n)
@@ -185,9 +200,11 @@ static void namesFollowDisk(ProgramState& state) {
 
 void OverwriteNamesInPlace(ProgramState& state, const ClientTable& table,
                            const std::vector<int>& slots) {
+    if (state.locationKey)
+        throw std::logic_error("the names of an encrypted client file cannot be written in place");
     const std::string& path = state.ClientFilePath;
     FileSystem& files = *state.files;
-    requireLoadedFile(state, files.status(path));
+    RequireLoadedClientFile(state, files.status(path));
     OpenFile file;
     try {
         file = files.openInPlace(path);

@@ -5,7 +5,9 @@
 // (at most 51 records, 11,883 bytes) through a temporary file renamed over it, so a failure
 // or a power cut leaves the old file or the new one, never a torn record; and only after
 // checking that the file under the name is still the one that was loaded, byte for byte.
-// Deleting names is the one write in place (OverwriteNamesInPlace).
+// Deleting names is the one write in place (OverwriteNamesInPlace). In an encrypted data
+// location (ProgramState::locationKey) the same records are decrypted as they are loaded and
+// encrypted as they are saved (core/vault/LocationKey.h), here and nowhere else.
 #include "core/base/FileSystem.h"
 #include "core/clients/ClientRecord.h"
 #include "core/shell/ProgramState.h"
@@ -49,7 +51,8 @@ std::string FindClientFile(const FileSystem& files, const std::string& folder);
 // FileError.
 void CreateClientFile(FileSystem& files, const std::string& path);
 
-// Reads the whole client file at ClientFilePath, opened for reading only, into slots
+// Reads the whole client file at ClientFilePath (decrypted with the location's key when there
+// is one; VaultRefused when it does not open), opened for reading only, into slots
 // 1..ClientCount and sets CurrentClient to 1, or 0 for an empty file. Slots above ClientCount
 // are not touched. A missing file is a FileError (ENOENT): it is not created here. A file of
 // more than 51 records, or a name that is not a plain file (a link, a pipe), is refused
@@ -60,13 +63,19 @@ void CreateClientFile(FileSystem& files, const std::string& path);
 // the returned text then says so, for the supervisor to be told once. Empty otherwise.
 std::string LoadClientFile(ProgramState& state);
 
+// Throws DataDiskChanged unless `now` (what is under ClientFilePath) is the client file that
+// was loaded or last saved, holding the bytes ClientFileBytes holds: every save of the client
+// file checks it before it writes and again before its rename.
+void RequireLoadedClientFile(const ProgramState& state, const std::optional<FileInfo>& now);
+
 // Writes the names of `table`'s slots `slots` (each on file) over the Name fields of those
 // records in the client file itself, synced, and makes them the table's: the old names are
 // then gone from the blocks the file lies in, not only from the file, as a new file renamed
 // over it would leave them there. Nothing else of the file changes, so it is a whole client
 // file at every moment. Throws DataDiskChanged (nothing written) when the file is not the one
 // loaded; FileError when the writing fails, after which the table's names follow what the
-// file holds (a name may be half written).
+// file holds (a name may be half written). Not for an encrypted client file (logic_error),
+// whose names are not on the disk as they read.
 void OverwriteNamesInPlace(ProgramState& state, const ClientTable& table,
                            const std::vector<int>& slots);
 

@@ -56,8 +56,11 @@ void DeleteClientNames(ProgramState& state) {
     }
     if (!slots.empty()) {
         // A save writes a new file and lets the old one's blocks go, names and all: the names
-        // are written over where they lie first, then the whole table is saved as usual.
-        OverwriteNamesInPlace(state, table, slots);
+        // are written over where they lie first, then the whole table is saved as usual. An
+        // encrypted file holds no name as it reads (and a byte written into it would spoil
+        // it): its save alone, which erases the old file's bytes, does it.
+        if (!state.encrypted())
+            OverwriteNamesInPlace(state, table, slots);
         StoreClientRecords(state, table);
     }
     RemoveDataLeftovers(state);

@@ -16,7 +16,8 @@ std::string EraseName(const std::string& name);
 
 // For slots 1 to ClientCount whose NameDeleted is not "1": erases Name and sets NameDeleted
 // to "1". The names are first written over in the client file itself (synced), so no copy of
-// them is left in the blocks the file lay in; then the whole file is saved as every save is.
+// them is left in the blocks the file lay in (not in an encrypted client file, where no name
+// lies as it reads); then the whole file is saved as every save is.
 // Nothing is written when every name is already deleted. A failure (FileError) may come after
 // some names were written over: those stay erased, in the table as in the file (a name is
 // never written back), with NameDeleted still "0", and deleting again finishes the work.

@@ -2,6 +2,7 @@
 
 #include "core/base/InputFile.h"
 #include "core/base/SafeWrite.h"
+#include "core/scoring/ReportFiles.h"
 #include "core/scoring/ScoreAndReport.h"
 
 #include <cerrno>
@@ -94,8 +95,9 @@ bool removeCopiesAndFolder(int folder, const std::string& path) {
 } // namespace
 
 std::string ReadReportFile(const ProgramState& state) {
-    CheckInputFile(state.paths.reportFile(), kMaxReportFileBytes);
-    return state.files->readAll(state.paths.reportFile());
+    const std::string path = ReportFilePath(state);
+    CheckInputFile(path, kMaxReportFileBytes);
+    return state.files->readAll(path);
 }
 
 PrintJob MakePrintJob(const std::string& report, bool printDOS) {
@@ -245,8 +247,9 @@ PrintRunOutcome PrintReportsInTwoPasses(ProgramState& state, const std::vector<i
     if (slots.empty())
         return outcome;
     FileSystem& files = *state.files;
-    const std::string reportFile = state.paths.reportFile();
-    const PrivateFolder copies(steps.tempParent.empty() ? DefaultTempParent() : steps.tempParent);
+    const std::string reportFile = ReportFilePath(state);
+    const PrivateFolder copies(steps.tempParent.empty() ? PrintCopiesParent(state)
+                                                        : steps.tempParent);
     const auto copy = [&](std::size_t k) { return copies.file("temp" + std::to_string(k + 1)); };
 
     for (std::size_t k = 0; k < slots.size(); ++k) {

@@ -14,7 +14,8 @@
 // The copies a run makes of each client's report hold the client's name, so they live in a
 // private folder (mode 0700) of their own under the system's temporary folder and are
 // removed, with the folder, when the run ends, whatever its outcome; a run that was killed
-// leaves its folder to the program's next start (RemoveLeftoverPrintFolders).
+// leaves its folder to the program's next start (RemoveLeftoverPrintFolders). An encrypted
+// location's copies are made in memory (PrintCopiesParent, core/scoring/ReportFiles.h).
 #include "core/scoring/ReportPages.h"
 #include "core/scoring/ReportWriter.h"
 #include "core/shell/ProgramState.h"
@@ -35,7 +36,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// REPORT.PRN as it stands. Throws FileError.
+// The location's REPORT.PRN (ReportFilePath) as it stands. Throws FileError.
 std::string ReadReportFile(const ProgramState& state);
 
 // What a print sends to the printer: in printer-port mode (PrintDOS) the report's own bytes
@@ -97,7 +98,7 @@ struct PrintRunSteps {
     std::function<void(const PrintProgress&)> progress;
     // Asked before each step and after a failed print: true once the run is to stop.
     std::function<bool()> cancelled;
-    // Where the private folder of a run's copies is made.
+    // Where the private folder of a run's copies is made (default: PrintCopiesParent).
     std::string tempParent;
 };
 

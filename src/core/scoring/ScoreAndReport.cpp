@@ -1,6 +1,7 @@
 #include "core/scoring/ScoreAndReport.h"
 
 #include "core/base/SafeWrite.h"
+#include "core/scoring/ReportFiles.h"
 #include "core/scoring/ScoringError.h"
 
 namespace qvoj {
@@ -29,7 +30,7 @@ ScoredClient ScoreAndReport(ProgramState& state, const ReportOptions& options) {
     const ScoringData data = LoadScoringTables(state.paths, *state.files);
     const ScoredClient c = ScoreSlot(state, state.CurrentClient, data.tables);
     const std::string report = ComposeReport(data, c.input, c.result, options, *state.files);
-    WriteFileAtomically(*state.files, state.paths.reportFile(), report);
+    WriteFileAtomically(*state.files, ReportFilePath(state), report);
     return c;
 }
 

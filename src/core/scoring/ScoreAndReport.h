@@ -27,9 +27,11 @@ ScoredClient ScoreSlot(const ProgramState& state, int slot, const ScoringTables&
 void WriteFileAtomically(FileSystem& files, const std::string& path, const std::string& bytes);
 
 // The whole run for CurrentClient: tables and texts re-read from the program folder, the
-// client scored from a clean state, the report written to state.paths.reportFile().
+// client scored from a clean state, the report written to the location's REPORT.PRN
+// (ReportFilePath: in memory for an encrypted location).
 // Throws ScoringError (missing or malformed tables or texts, a report that cannot be
-// written); REPORT.PRN is then left as it was. Returns the scores the report shows.
+// written), NoPrivateRuntimeFolder; REPORT.PRN is then left as it was. Returns the scores the
+// report shows.
 ScoredClient ScoreAndReport(ProgramState& state, const ReportOptions& options = {});
 
 } // namespace qvoj

@@ -1,9 +1,13 @@
 #include "core/shell/DataLocation.h"
 
 #include "core/base/ErrorText.h"
+#include "core/base/SafeWrite.h"
 #include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
+#include "core/shell/ExposedMedium.h"
 #include "core/shell/Leftovers.h"
+#include "core/vault/LocationKind.h"
+#include "core/vault/LocationSetUp.h"
 
 #include <array>
 #include <cerrno>
@@ -100,24 +104,173 @@ std::string NewClientFileQuestion(const std::string& folder) {
            ".\n\nMake a new, empty client file there?";
 }
 
-std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::string& location,
-                                              std::string* notice) {
+std::optional<LocationKey> UnlockEncryptedLocation(DataLocationUi& ui, const std::string& folder,
+                                                   const std::string& path,
+                                                   const std::string& fileBytes,
+                                                   bool* byRecoveryKey) {
+    std::string problem;
+    for (;;) {
+        UnlockAnswer answer = ui.askPassphrase(folder, problem);
+        if (answer.kind == UnlockAnswer::Kind::Cancel) {
+            wipe(answer.text);
+            return std::nullopt;
+        }
+        if (answer.kind == UnlockAnswer::Kind::RecoveryKey) {
+            wipe(answer.text);
+            std::string keyProblem;
+            for (;;) {
+                std::optional<std::string> typed = ui.askRecoveryKey(folder, keyProblem);
+                if (!typed)
+                    break; // back to the passphrase
+                try {
+                    LocationKey key = LocationKey::unlockWithRecoveryKey(fileBytes, *typed, path);
+                    wipe(*typed);
+                    if (byRecoveryKey)
+                        *byRecoveryKey = true;
+                    return key;
+                } catch (const VaultRefused& e) {
+                    wipe(*typed);
+                    if (e.reason() != VaultRefused::Reason::WrongRecoveryKey)
+                        throw;
+                    keyProblem = shown(e.what());
+                }
+            }
+            problem.clear();
+            continue;
+        }
+        std::optional<LocationKey> key;
+        try {
+            ui.runSlowWork([&] { key = LocationKey::unlock(fileBytes, answer.text, path); });
+        } catch (const VaultRefused& e) {
+            wipe(answer.text);
+            if (e.reason() != VaultRefused::Reason::WrongPassphrase)
+                throw;
+            problem = shown(e.what());
+            continue;
+        }
+        wipe(answer.text);
+        if (byRecoveryKey)
+            *byRecoveryKey = false;
+        return key;
+    }
+}
+
+namespace {
+
+// The most an encrypted client file of a full table can be (a last piece of a record
+// included, as a plain file's length allows).
+constexpr std::uint64_t kLongestEncryptedFile =
+    std::uint64_t(kMaxClients) * kRecordLength + kRecordLength / 2 + kEncryptedClientFileOverhead;
+
+// The encrypted client file's bytes, read to be unlocked.
+std::string readEncrypted(const FileSystem& files, const std::string& path) {
+    if (const auto now = files.status(path);
+        now && now->type == FileInfo::Type::Regular && now->size > kLongestEncryptedFile)
+        throw ClientFileRefused("The client file " + path + " is " + std::to_string(now->size) +
+                                " bytes long, more than an encrypted client file of " +
+                                std::to_string(kMaxClients) +
+                                " clients can be. Nothing was loaded.");
+    try {
+        return files.readRegular(path).bytes;
+    } catch (const NotRegularFileError&) {
+        throw ClientFileRefused("The client file " + path +
+                                " is not a plain file (it is a link, a folder, a device or a "
+                                "pipe), so it is not used. Nothing was loaded.");
+    }
+}
+
+// After a location was opened with its recovery key: a new passphrase, when the supervisor
+// gives one. What came of it, for the supervisor.
+std::string offerNewPassphrase(ProgramState& state, DataLocationUi& ui, const std::string& folder) {
+    std::optional<std::string> passphrase = ui.askNewPassphrase(folder);
+    if (!passphrase)
+        return "The data disk was opened with its recovery key; its passphrase is as it was.";
+    try {
+        std::optional<LocationKey> next;
+        ui.runSlowWork([&] { next = state.locationKey->withNewPassphrase(*passphrase); });
+        wipe(*passphrase);
+        ChangeLocationPassphrase(state, std::move(*next));
+    } catch (const FileNotDurable& e) {
+        return "The data disk has a new passphrase, but " + shown(e.what());
+    } catch (const FileError& e) {
+        wipe(*passphrase);
+        return "The passphrase was not changed: " + ErrorText(e);
+    } catch (const std::exception& e) {
+        wipe(*passphrase);
+        return "The passphrase was not changed: " + shown(e.what());
+    }
+    return "The data disk has a new passphrase.";
+}
+
+void addNotice(std::string& notice, const std::string& text) {
+    if (text.empty())
+        return;
+    notice += (notice.empty() ? "" : "\n\n") + text;
+}
+
+std::optional<LocationError> openLocation(ProgramState& state, const std::string& location,
+                                          std::string* notice, DataLocationUi* ui,
+                                          const SettingsFile* settings, LocationKeyPtr given) {
     if (namesNoFolder(location))
         return LocationError{LocationFailure::CannotRead, ENOENT, shown(std::strerror(ENOENT))};
     bool loaded = false;
     try {
-        const std::string clientFile = FindClientFile(*state.files, location);
-        if (!state.files->exists(clientFile))
+        const LocationFiles where =
+            ClassifyLocation(*state.files, location, BothClientFiles::Report);
+        if (where.kind == LocationKind::NoClientFile)
             return LocationError{LocationFailure::NoClientFile, ENOENT,
                                  shown(std::strerror(ENOENT))};
-        // The paths and the table change together: a location whose client file cannot be
-        // loaded must not leave the previous location's records pointing at its file, where
-        // the next save would write them.
+        if (where.kind == LocationKind::Plain && settings)
+            if (const auto refusal = ExposedLocationRefusal(state, *settings, location))
+                return LocationError{LocationFailure::Refused, 0, *refusal};
+
+        // The key of an encrypted location: the one just set up, the one at hand when it opens
+        // this file (the same disk opened again), or the one its passphrase unlocks.
+        LocationKeyPtr key = std::move(given);
+        bool keepKey = false, byRecoveryKey = false;
+        if (where.kind == LocationKind::Encrypted) {
+            const std::string bytes = readEncrypted(*state.files, where.clientFile);
+            if (!key && state.locationKey) {
+                try {
+                    state.locationKey->openClientFile(bytes, where.clientFile);
+                    keepKey = true;
+                } catch (const VaultRefused&) {
+                }
+            }
+            if (!key && !keepKey) {
+                std::optional<LocationKey> unlocked;
+                if (ui)
+                    unlocked = UnlockEncryptedLocation(*ui, shown(location), where.clientFile,
+                                                       bytes, &byRecoveryKey);
+                if (!unlocked)
+                    return LocationError{LocationFailure::Locked, 0,
+                                         "The data disk " + shown(location) +
+                                             " is encrypted and was not unlocked. Nothing was "
+                                             "opened."};
+                key.reset(new LocationKey(std::move(*unlocked)));
+            }
+            if (!where.plainBeside.empty()) {
+                const LocationKey& with = keepKey ? *state.locationKey : *key;
+                if (!RemoveConversionLeftover(*state.files, where.plainBeside,
+                                              with.openClientFile(bytes, where.clientFile)))
+                    throw ClientFileRefused(
+                        BothClientFilesMessage(location, where.plainBeside, where.clientFile));
+            }
+        }
+
+        // The paths, the key and the table change together: a location whose client file
+        // cannot be loaded must not leave the previous location's records pointing at its
+        // file, where the next save would write them.
         const std::string oldDataPath = state.DataPath;
         const std::string oldClientFilePath = state.ClientFilePath;
         const std::optional<FileInfo> oldIdentity = state.ClientFileIdentity;
+        LocationKeyPtr previousKey;
+        if (!keepKey) {
+            previousKey = std::move(state.locationKey);
+            state.locationKey = std::move(key);
+        }
         state.DataPath = location;
-        state.ClientFilePath = clientFile;
+        state.ClientFilePath = where.clientFile;
         std::string told;
         try {
             told = LoadClientFile(state);
@@ -125,16 +278,28 @@ std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::st
             state.DataPath = oldDataPath;
             state.ClientFilePath = oldClientFilePath;
             state.ClientFileIdentity = oldIdentity;
+            if (!keepKey)
+                state.locationKey = std::move(previousKey);
             throw;
         }
+        previousKey.reset(); // the location given up: its key is wiped
+        std::string said = shown(told);
+        if (where.kind == LocationKind::Plain)
+            if (const auto warning = ExposedLocationWarning(state, location))
+                addNotice(said, *warning);
         if (notice)
-            *notice = shown(told);
+            *notice = said;
         // Loaded means adopted, even when the write test then fails: the user may unprotect
         // the disk and carry on with it. Either way the menu's list shows another table now.
         state.RefreshNames = true;
         loaded = true;
         writeTest(*state.files, state.DataPath);
         RemoveDataLeftovers(state);
+        if (byRecoveryKey && ui) {
+            addNotice(said, offerNewPassphrase(state, *ui, shown(location)));
+            if (notice)
+                *notice = said;
+        }
     } catch (const ClientFileRefused& e) {
         return LocationError{LocationFailure::Refused, 0, shown(e.what()), loaded};
     } catch (const FileError& e) {
@@ -145,6 +310,20 @@ std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::st
         return LocationError{LocationFailure::Other, 0, shown(e.what()), loaded};
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::string& location,
+                                              std::string* notice, DataLocationUi* ui,
+                                              const SettingsFile* settings) {
+    return openLocation(state, location, notice, ui, settings, nullptr);
+}
+
+std::optional<LocationError> OpenEncryptedLocation(ProgramState& state, const std::string& location,
+                                                   LocationKey key, std::string* notice) {
+    return openLocation(state, location, notice, nullptr, nullptr,
+                        LocationKeyPtr(new LocationKey(std::move(key))));
 }
 
 namespace {
@@ -204,7 +383,12 @@ ChooseResult runDialogue(ProgramState& state, SettingsFile& settings, DataLocati
         bool creationAgreed = false;
         for (;;) {
             std::string notice;
-            error = OpenDataLocation(state, candidate, &notice);
+            error = OpenDataLocation(state, candidate, &notice, &ui, &settings);
+            if (error && error->kind == LocationFailure::NoClientFile && chosen) {
+                // A new plain client file only where a plain one may be opened.
+                if (const auto refusal = ExposedLocationRefusal(state, settings, candidate))
+                    error = LocationError{LocationFailure::Refused, 0, *refusal};
+            }
             if (error && error->kind == LocationFailure::NoClientFile && chosen &&
                 (creationAgreed || ui.confirmNewClientFile(candidate))) {
                 creationAgreed = true;
@@ -244,6 +428,9 @@ ChooseResult runDialogue(ProgramState& state, SettingsFile& settings, DataLocati
             break;
         case LocationFailure::Refused:
             ui.showMessage(error->description);
+            return ChooseResult::Returned;
+        case LocationFailure::Locked:
+            // The supervisor left the passphrase prompt: the location in use stays in use.
             return ChooseResult::Returned;
         case LocationFailure::WriteProtected:
         case LocationFailure::Other:

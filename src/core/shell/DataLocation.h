@@ -4,7 +4,9 @@
 // opening and remembering one, through a small interface the screens implement.
 #include "core/shell/ProgramState.h"
 #include "core/shell/Settings.h"
+#include "core/vault/LocationKey.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,7 @@ enum class LocationFailure {
     WriteProtected, // a read-only medium (the write-protected disk)
     NoPermission,   // the user may not read or write the folder or its client file
     Refused,        // the client file cannot be used as it is (message says why)
+    Locked,         // an encrypted location whose passphrase was not given (the prompt left)
     Other,          // anything else: code and the platform's description
 };
 
@@ -28,18 +31,34 @@ struct LocationError {
     bool adopted = false;    // the client file had loaded: the location is in use all the same
 };
 
-// Adopts `location`: DataPath := location, ClientFilePath := its client file (FindClientFile:
-// DATA401.QVJ, or the one name that differs from it only in case), loads the client file,
-// then proves the location writable by creating and deleting a uniquely named write-test file
-// (never left behind). Returns the failure, or nothing on success. A folder without a client
-// file fails as NoClientFile: no client file is made here.
-// The paths and the table change together, and only when the client file loaded; a write
-// test that fails after that leaves the location adopted. Adopting sets RefreshNames. An
-// empty location and a bare drive designator ("a:") name no folder and fail as CannotRead
-// without touching any file. When the load has something to tell the supervisor (an
-// incomplete last record), its text is put in `notice`.
+class DataLocationUi;
+
+// Adopts `location`: DataPath := location, ClientFilePath := its client file (ClassifyLocation:
+// DATA401.QVJ, or DATA401.QVE for an encrypted location, either in any letter case), loads the
+// client file, then proves the location writable by creating and deleting a uniquely named
+// write-test file (never left behind). Returns the failure, or nothing on success. A folder
+// without a client file fails as NoClientFile: no client file is made here.
+// An encrypted location is opened with the key at hand when it is that location's (the same
+// disk opened again), else with the passphrase `ui` is asked for (its dialogue:
+// UnlockEncryptedLocation); without `ui`, or when the supervisor leaves the prompt, it fails as
+// Locked. A plain file beside the encrypted one is refused, unless it is what a conversion
+// that was stopped left (core/vault/LocationSetUp.h), which is then erased.
+// The paths, the key and the table change together, and only when the client file loaded
+// (the key of the location given up is then wiped); a write test that fails after that leaves
+// the location adopted. Adopting sets RefreshNames. An empty location and a bare drive
+// designator ("a:") name no folder and fail as CannotRead without touching any file. What the
+// load has to tell the supervisor (an incomplete last record; a plain location on a removable
+// disk that is not encrypted) is put in `notice`. With `settings` saying so
+// (ReadRequireEncryption) such a plain location is refused instead.
 std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::string& location,
-                                              std::string* notice = nullptr);
+                                              std::string* notice = nullptr,
+                                              DataLocationUi* ui = nullptr,
+                                              const SettingsFile* settings = nullptr);
+
+// The same for the encrypted location `location` whose key is `key` (just set up): no
+// passphrase is asked.
+std::optional<LocationError> OpenEncryptedLocation(ProgramState& state, const std::string& location,
+                                                   LocationKey key, std::string* notice = nullptr);
 
 // Makes the folder `path` (its parent must exist) for a data location, readable and
 // writable by its owner only, as it will hold clients' names. Throws FileError.
@@ -47,6 +66,13 @@ void CreateDataFolder(FileSystem& files, const std::string& path);
 
 // The question asked before a new, empty client file is made in `folder`.
 std::string NewClientFileQuestion(const std::string& folder);
+
+// What the supervisor answered to an encrypted location's passphrase prompt.
+struct UnlockAnswer {
+    enum class Kind { Passphrase, RecoveryKey, Cancel };
+    Kind kind = Kind::Cancel;
+    std::string text; // the passphrase, UTF-8 in one Unicode form (NFC); wiped once used
+};
 
 // What ChooseDataLocation needs from the screens.
 class DataLocationUi {
@@ -66,7 +92,43 @@ public:
     virtual bool confirmNewClientFile(const std::string& folder) {
         return askYesNo(NewClientFileQuestion(folder));
     }
+
+    // The passphrase of the encrypted location in `folder`, or "Use Recovery Key...", or the
+    // prompt left; `problem` says why the last answer was refused (empty the first time). By
+    // default an encrypted location is not unlocked.
+    virtual UnlockAnswer askPassphrase(const std::string& folder, const std::string& problem) {
+        (void)folder;
+        (void)problem;
+        return {};
+    }
+    // The recovery key as typed, or nothing to go back to the passphrase.
+    virtual std::optional<std::string> askRecoveryKey(const std::string& folder,
+                                                      const std::string& problem) {
+        (void)folder;
+        (void)problem;
+        return std::nullopt;
+    }
+    // After a location was opened with its recovery key: a new passphrase for it (typed twice,
+    // NewPassphraseRefusal), or nothing to keep the one that was lost.
+    virtual std::optional<std::string> askNewPassphrase(const std::string& folder) {
+        (void)folder;
+        return std::nullopt;
+    }
+    // Runs `work` and returns once it is done, passing on what it throws. Deriving a key from a
+    // passphrase takes a good part of a second of the processor and 128 MiB: the screens run it
+    // away from their thread, with the wait cursor.
+    virtual void runSlowWork(const std::function<void()>& work) { work(); }
 };
+
+// The dialogue of unlocking the encrypted client file `fileBytes` (read from `path`, in
+// `folder`): the passphrase asked until it unlocks the file (each wrong one costs at least
+// LocationKey's least time, and is said in the next prompt) or the prompt is left (nothing),
+// with the recovery key as the way out. `byRecoveryKey` tells which unlocked it. Throws
+// VaultRefused for what no passphrase can mend (a damaged file, another format).
+std::optional<LocationKey> UnlockEncryptedLocation(DataLocationUi& ui, const std::string& folder,
+                                                   const std::string& path,
+                                                   const std::string& fileBytes,
+                                                   bool* byRecoveryKey = nullptr);
 
 enum class ChooseResult {
     Opened,              // a location was opened and remembered
@@ -83,11 +145,11 @@ inline bool locationAdopted(ChooseResult r) {
     return r == ChooseResult::Opened || r == ChooseResult::AdoptedUnremembered;
 }
 
-// With `startup` true the remembered location is tried first, without asking; otherwise the
-// drive dialog is shown at once. A remembered location without a client file is treated as
-// one that cannot be read; a folder just chosen in the drive dialog gets a new, empty client
-// file when the supervisor agrees. A location that opened but cannot be remembered is used,
-// and the supervisor is told.
+// With `startup` true the remembered location is tried first, without asking (but for an
+// encrypted location's passphrase); otherwise the drive dialog is shown at once. A remembered
+// location without a client file is treated as one that cannot be read; a folder just chosen in the
+// drive dialog gets a new, empty client file when the supervisor agrees. A location that opened but
+// cannot be remembered is used, and the supervisor is told.
 ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, DataLocationUi& ui,
                                 bool startup);
 

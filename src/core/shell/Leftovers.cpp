@@ -4,6 +4,7 @@
 #include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
 #include "core/testing/InterruptedTest.h"
+#include "core/vault/LocationKey.h"
 
 #include <algorithm>
 #include <string>
@@ -14,8 +15,9 @@ namespace qvoj {
 int RemoveDataLeftovers(const ProgramState& state) {
     if (state.ClientFilePath.empty())
         return 0;
+    // Both client files' names: a plain location being encrypted made the encrypted one's.
     std::vector<std::string> saved = {nameOf(state.ClientFilePath), kClientFileName,
-                                      kWriteTestName};
+                                      kEncryptedClientFileName, kWriteTestName};
     for (int n = 1; n <= kMaxRecoveryFiles; ++n)
         saved.push_back(nameOf(RecoveryFilePath(state, n)));
     std::sort(saved.begin(), saved.end());

@@ -40,6 +40,7 @@ constexpr std::size_t kHeaderTagAt = kRecKeyAt + kWrappedBytes; // 198
 constexpr std::size_t kHeaderTagBytes = 32;
 constexpr std::size_t kHeaderBytes = kHeaderTagAt + kHeaderTagBytes; // 230
 static_assert(kHeaderBytes == 230);
+static_assert(kHeaderBytes + kNonceBytes + kTagBytes == kEncryptedClientFileOverhead);
 
 // Limits a header may ask for: beyond them the file is taken as damaged rather than left to
 // run for minutes or take all the memory (a new location's are 4 passes over 128 MiB).

@@ -26,6 +26,9 @@
 namespace qvoj {
 
 inline constexpr const char* kEncryptedClientFileName = "DATA401.QVE";
+// The bytes of an encrypted client file besides its records: header, nonce and tag. A full
+// one (51 clients) is 12,153 bytes.
+inline constexpr std::size_t kEncryptedClientFileOverhead = 270;
 
 // How hard the passphrase is to guess: the Argon2id limits a passphrase is stretched with,
 // kept in the file's header so that a location made with other limits still opens.

@@ -37,23 +37,31 @@ std::optional<std::string> findAnyCase(const FileSystem& files, const std::strin
 
 } // namespace
 
-LocationFiles ClassifyLocation(const FileSystem& files, const std::string& folder) {
+std::string BothClientFilesMessage(const std::string& folder, const std::string& plain,
+                                   const std::string& encrypted) {
+    return "The folder " + folder + " holds both a plain client file (" + nameOf(plain) +
+           ") and an encrypted one (" + nameOf(encrypted) +
+           "), so it is not clear which holds the clients. Nothing was opened. Move the one "
+           "that is not in use out of the folder (an empty " +
+           nameOf(plain) +
+           " may have been made there by an older version of the program), then open the "
+           "folder again.";
+}
+
+LocationFiles ClassifyLocation(const FileSystem& files, const std::string& folder,
+                               BothClientFiles both) {
     const std::string plain = FindClientFile(files, folder);
     const bool hasPlain = files.exists(plain);
     const std::optional<std::string> encrypted =
         findAnyCase(files, folder, kEncryptedClientFileName);
-    if (hasPlain && encrypted)
-        throw ClientFileRefused(
-            "The folder " + folder + " holds both a plain client file (" + nameOf(plain) +
-            ") and an encrypted one (" + nameOf(*encrypted) +
-            "), so it is not clear which holds the clients. Nothing was opened. Move the one "
-            "that is not in use out of the folder (an empty " +
-            nameOf(plain) +
-            " may have been made there by an older version of the program), then open the "
-            "folder again.");
+    if (hasPlain && encrypted) {
+        if (both == BothClientFiles::Refuse)
+            throw ClientFileRefused(BothClientFilesMessage(folder, plain, *encrypted));
+        return {LocationKind::Encrypted, *encrypted, plain};
+    }
     if (encrypted)
-        return {LocationKind::Encrypted, *encrypted};
-    return {hasPlain ? LocationKind::Plain : LocationKind::NoClientFile, plain};
+        return {LocationKind::Encrypted, *encrypted, {}};
+    return {hasPlain ? LocationKind::Plain : LocationKind::NoClientFile, plain, {}};
 }
 
 } // namespace qvoj

@@ -12,6 +12,13 @@ void ensureCryptoReady() {
         throw std::runtime_error("the cryptography library cannot be initialised");
 }
 
+void wipe(std::string& text) noexcept {
+    // The whole buffer: a shorter text may have held longer ones before.
+    text.resize(text.capacity());
+    sodium_memzero(text.data(), text.size());
+    text.clear();
+}
+
 struct SecretBytes::Block {
     unsigned char* bytes = nullptr;
     std::size_t size = 0;

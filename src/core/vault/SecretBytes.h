@@ -7,12 +7,17 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace qvoj {
 
 // Makes the cryptography library ready; safe to call again. Throws std::runtime_error when it
 // cannot get randomness, and then nothing may be encrypted.
 void ensureCryptoReady();
+
+// Writes zeros over the text's bytes (in a way the compiler keeps) and empties it: a
+// passphrase or recovery key typed in is wiped once it has been used.
+void wipe(std::string& text) noexcept;
 
 class SecretBytes {
 public:

@@ -11,10 +11,12 @@
 #include "core/shell/SecretCode.h"
 #include "core/shell/Settings.h"
 #include "core/testing/InterruptedTest.h"
+#include "core/vault/LocationSetUp.h"
 #include "support/ClientsOnFile.h"
 #include "support/FakeFileSystem.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
+#include "support/Vault.h"
 
 #include <cerrno>
 #include <cstring>
@@ -43,18 +45,23 @@ namespace fs = std::filesystem;
 const std::string kCase = std::string(QVOJ_FIXTURE_DIR) + "/report-case";
 
 // A program folder and a data disk as the program has them: six clients loaded, settings
-// and an earlier report written.
+// and an earlier report written; the location encrypted when asked for.
 struct World {
     TempDir program, data;
     FakeFileSystem files;
     ProgramState state{ProgramPaths(kCase + "/program", program.path()), files};
     SettingsFile settings{program.file("qvoj.ini"), files};
 
-    World() {
+    explicit World(bool encrypted = false) {
         data.write(kClientFileName, test::readFile(kCase + "/data/DATA401.QVJ"));
         state.DataPath = data.path();
         state.ClientFilePath = data.file(kClientFileName);
         LoadClientFile(state);
+        if (encrypted)
+            ConvertOpenLocation(
+                state,
+                std::move(
+                    LocationKey::create(test::kTestPassphrase, test::kQuickKeyDerivation).key));
         WriteINIFilePath(settings, data.path());
         program.write("REPORT.PRN", "an earlier report\r\n");
         data.write("out.prn", "an earlier copy\r\n");
@@ -68,7 +75,16 @@ struct World {
         return test::readFile(path);
     }
     // The client file on disk holds exactly the table in memory.
-    bool fileHoldsTable() const { return onDisk(state.ClientFilePath) == test::tableBytes(state); }
+    bool fileHoldsTable() const { return records() == test::tableBytes(state); }
+    // The records the client file on disk holds: an encrypted one opened with a key of its
+    // own, unlocked by the passphrase.
+    std::optional<std::string> records() const {
+        const std::optional<std::string> bytes = onDisk(state.ClientFilePath);
+        if (!bytes || !state.encrypted())
+            return bytes;
+        return LocationKey::unlock(*bytes, test::kTestPassphrase, "f", {})
+            .openClientFile(*bytes, "f");
+    }
 };
 
 std::set<std::string> namesIn(const std::string& folder) {
@@ -277,11 +293,16 @@ Outcome expectedOutcome(const WritePath& path, const Fault& fault) {
     return Outcome::Kept;
 }
 
-TEST(WriteFaults, EverySaveFailsWholeOrSucceedsWhole) {
+// Every save of `paths` under every fault; how many cases ran. An encrypted location's client
+// file holds no name as it reads, so its deletion of names is a save like any other.
+int runFaultTable(bool encrypted) {
     int cases = 0;
-    for (const WritePath& path : kPaths) {
+    for (WritePath path : kPaths) {
+        if (encrypted && !path.clientFile)
+            continue; // the program's own files and the user's, as in a plain location
+        path.inPlace = path.inPlace && !encrypted;
         for (const Fault& fault : kFaults) {
-            World w;
+            World w(encrypted);
             const std::string target = path.target(w);
             const bool creates = !fs::exists(target);
             if (creates && (fault.kind == Kind::Removed || fault.kind == Kind::Replaced))
@@ -297,6 +318,7 @@ TEST(WriteFaults, EverySaveFailsWholeOrSucceedsWhole) {
             };
             const std::vector<ClientRecord> table = onFile();
             const std::optional<std::string> before = w.onDisk(target);
+            const std::optional<std::string> recordsBefore = w.records();
             std::set<std::string> names = namesIn(folderOf(target));
             const std::set<std::string> programNames = namesIn(w.program.path());
             fault.apply(w, target);
@@ -312,7 +334,9 @@ TEST(WriteFaults, EverySaveFailsWholeOrSucceedsWhole) {
             if (outcome == Outcome::Made) {
                 EXPECT_EQ(message, "");
             } else {
-                ASSERT_NE(message, "") << "reported as saved";
+                EXPECT_NE(message, "") << "reported as saved";
+                if (message.empty())
+                    continue;
                 EXPECT_NE(message.find(target), std::string::npos) << message;
                 const std::string cause =
                     outcome == Outcome::Refused ? "changed or removed" : std::strerror(fault.err);
@@ -323,6 +347,9 @@ TEST(WriteFaults, EverySaveFailsWholeOrSucceedsWhole) {
                 EXPECT_TRUE(onFile() == table);
                 EXPECT_EQ(w.state.ClientCount, count);
                 EXPECT_EQ(w.onDisk(target), before);
+                if (path.clientFile) {
+                    EXPECT_EQ(w.records(), recordsBefore); // and still opens
+                }
                 break;
             case Outcome::Refused:
                 EXPECT_TRUE(onFile() == table);
@@ -364,7 +391,17 @@ TEST(WriteFaults, EverySaveFailsWholeOrSucceedsWhole) {
             }
         }
     }
-    EXPECT_EQ(cases, 108);
+    return cases;
+}
+
+TEST(WriteFaults, EverySaveFailsWholeOrSucceedsWhole) {
+    EXPECT_EQ(runFaultTable(false), 108);
+}
+
+// The same saves in an encrypted location: each leaves a file that opens to the old table or
+// the new one.
+TEST(WriteFaults, EveryClientFileSaveOfAnEncryptedLocationLeavesTheOldOrTheNewTable) {
+    EXPECT_EQ(runFaultTable(true), 56);
 }
 
 // Files a save makes are readable by their owner only, as the client file, the settings and
