@@ -100,8 +100,8 @@ public:
     }
     void press(QWidget* focus) {
         waiting = true;
-        QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, kProbeKey,
-                                                         Qt::NoModifier));
+        QCoreApplication::postEvent(focus,
+                                    new QKeyEvent(QEvent::KeyPress, kProbeKey, Qt::NoModifier));
     }
 };
 

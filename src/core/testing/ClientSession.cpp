@@ -190,9 +190,9 @@ std::string ClientSession::unstoredTestMessage(const std::exception& e) const {
     std::string text =
         (file ? ErrorText(*file) : std::string(e.what())) + "\n\nThe answers were not stored. ";
     text += testKept() ? "They are kept in " + toSingleByte(recoveryFile_) +
-                            ", and the program offers to store them at its next start."
-                      : "They could not be kept anywhere else either, and are lost if you "
-                        "cancel.";
+                             ", and the program offers to store them at its next start."
+                       : "They could not be kept anywhere else either, and are lost if you "
+                         "cancel.";
     return text;
 }
 

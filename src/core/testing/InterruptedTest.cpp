@@ -225,8 +225,9 @@ InterruptedTest DecodeInterruptedTest(std::string_view bytes, const RecoverySeal
                                         std::to_string(code) + ", which that item does not have");
         // Every item before the one it goes on at was answered to get there.
         if (code == 0 && i < test.item)
-            r.fail(Why::OutOfRange, "item " + std::to_string(i) + " has no answer, though the "
-                                    "test went on after it");
+            r.fail(Why::OutOfRange, "item " + std::to_string(i) +
+                                        " has no answer, though the "
+                                        "test went on after it");
         test.itemAnswer[std::size_t(i)] = code;
     }
     if (const std::optional<std::string> problem = recordProblem(record))

@@ -93,8 +93,8 @@ RecoverySeal::Key makeKey(FileSystem& files, const std::string& path) {
     RecoverySeal::Key key;
     randombytes_buf(key.data(), key.size());
     try {
-        CreateNewFile(files, path, std::string_view(reinterpret_cast<const char*>(key.data()),
-                                                    key.size()));
+        CreateNewFile(files, path,
+                      std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
     } catch (const FileNotDurable&) {
         // It is there; a power cut now may lose it with the file it was made for.
     } catch (const FileError& e) {
@@ -155,8 +155,8 @@ bool RecoverySeal::verify(std::string_view bytes, std::string_view macHex) const
         return false;
     needSodium();
     unsigned char tag[crypto_auth_BYTES];
-    if (sodium_hex2bin(tag, sizeof tag, macHex.data(), macHex.size(), nullptr, nullptr,
-                       nullptr) != 0)
+    if (sodium_hex2bin(tag, sizeof tag, macHex.data(), macHex.size(), nullptr, nullptr, nullptr) !=
+        0)
         return false;
     return crypto_auth_verify(tag, reinterpret_cast<const unsigned char*>(bytes.data()),
                               bytes.size(), key->data()) == 0;
