@@ -1,11 +1,11 @@
 #include "core/testing/InterruptedTest.h"
 
+#include "core/base/Dates.h"
 #include "core/base/SafeWrite.h"
 #include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
 #include "core/clients/ClientInfo.h"
 #include "core/clients/CourtHistory.h"
-#include "core/clients/EntryValues.h"
 #include "core/shell/ProgramState.h"
 
 #include <algorithm>
@@ -107,15 +107,26 @@ std::string captionName(std::string_view caption) {
 std::optional<std::string> recordProblem(const ClientRecord& record) {
     if (std::any_of(record.bytes().begin(), record.bytes().end(), isControlByte))
         return "the client's record holds a control character";
-    for (const InfoFieldSpec& spec : kInfoFields)
-        if (!CheckInfoField(spec.field, record.view(spec.recordField)).accepted)
+    // The dates as the rest of the program reads stored ones (a client entered here holds
+    // "mm/dd/yyyy"); the other fields as the entry screens accept them.
+    const auto isDate = [](std::string_view text) {
+        int month = 0, day = 0, year = 0;
+        return ParseStoredDate(text, month, day, year);
+    };
+    for (const InfoFieldSpec& spec : kInfoFields) {
+        const std::string_view value = record.view(spec.recordField);
+        const bool good = spec.field == InfoField::DOB
+                              ? trimBlanks(value) == "N" || isDate(value)
+                              : CheckInfoField(spec.field, value).accepted;
+        if (!good)
             return "the client's \"" + captionName(spec.caption) +
                    "\" is not one the client information screen accepts";
+    }
     for (const CourtItemSpec& spec : kCourtItemSpecs)
         if (!CheckCourtItem(spec.item, record.view(spec.recordField)).accepted)
             return "court history item " + std::to_string(spec.item) +
                    " is not one the court history screen accepts";
-    if (!GoodDate(record.view(Field::TestDate)))
+    if (!isDate(record.view(Field::TestDate)))
         return "the client's test date is not a date";
     const std::string_view answers = record.view(Field::Answers);
     for (int item = 1; item <= kItems; ++item)
