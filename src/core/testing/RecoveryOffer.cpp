@@ -74,12 +74,13 @@ std::vector<RecoveryFinding> ExamineRecoveryFiles(const ProgramState& state,
             findings.push_back(unusable(path, ErrorText(e)));
             continue;
         }
-        if (const std::optional<std::string> refusal = languages.refusal(f.test.language)) {
-            findings.push_back(unusable(path, *refusal));
-            continue;
-        }
+        // A test already on file only loses its file, whatever the bank says now.
         if (AlreadyStored(state, f.test)) {
             f.kind = RecoveryFinding::Kind::AlreadyStored;
+        } else if (const std::optional<std::string> refusal =
+                       languages.refusal(f.test.language)) {
+            findings.push_back(unusable(path, *refusal));
+            continue;
         } else {
             f.message = DescribeInterruptedTest(f.test);
         }
