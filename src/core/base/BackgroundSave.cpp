@@ -2,6 +2,8 @@
 
 #include "core/base/SafeWrite.h"
 
+#include <system_error>
+
 namespace qvoj {
 
 BackgroundSave::~BackgroundSave() {
@@ -9,13 +11,27 @@ BackgroundSave::~BackgroundSave() {
 }
 
 void BackgroundSave::save(std::string path, std::string bytes) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (stopping_ || stopped_)
         return;
     waiting_ = Pending{std::move(path), std::move(bytes)};
     // The thread starts with the first save: a client who never takes the test costs none.
-    if (!thread_.joinable())
-        thread_ = std::thread([this] { run(); });
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: this save is made here and now, rather than not at all.
+            Pending now = std::move(*waiting_);
+            waiting_.reset();
+            lock.unlock();
+            const bool held = saveNow(now);
+            lock.lock();
+            lastHeld_ = held;
+            ++ended_;
+            changed_.notify_all();
+            return;
+        }
+    }
     changed_.notify_all();
 }
 
@@ -58,6 +74,18 @@ std::uint64_t BackgroundSave::savesEnded() const {
     return ended_;
 }
 
+bool BackgroundSave::saveNow(const Pending& state) {
+    try {
+        ReplaceFile(files_, state.path, state.bytes);
+        return true;
+    } catch (const FileNotDurable&) {
+        return true; // it holds the bytes; the next save asks the disk again
+    } catch (...) {
+        // A disk that is full, gone or refuses: the next state handed over tries again.
+        return false;
+    }
+}
+
 void BackgroundSave::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -68,15 +96,7 @@ void BackgroundSave::run() {
         waiting_.reset();
         busy_ = true;
         lock.unlock();
-        bool held = false;
-        try {
-            ReplaceFile(files_, next.path, next.bytes);
-            held = true;
-        } catch (const FileNotDurable&) {
-            held = true; // it holds the bytes; the next save asks the disk again
-        } catch (...) {
-            // A disk that is full, gone or refuses: the next state handed over tries again.
-        }
+        const bool held = saveNow(next);
         lock.lock();
         busy_ = false;
         lastHeld_ = held;

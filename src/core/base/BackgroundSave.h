@@ -51,6 +51,7 @@ private:
     };
     void run();
     void end(bool dropWaiting);
+    bool saveNow(const Pending& state);
 
     FileSystem& files_;
     mutable std::mutex mutex_;

@@ -31,7 +31,7 @@ class FileSystem;
 struct ProgramState;
 
 inline constexpr int kMaxRecoveryFiles = 99;
-// Longer than any recovery file this program writes (about 620 bytes); a longer file is
+// Longer than any recovery file this program writes (about 580 bytes); a longer file is
 // refused by its size, unread.
 inline constexpr std::uint64_t kMaxRecoveryFileBytes = 1024;
 // The longest language name a file may give (the bank's are "English" and "Spanish").

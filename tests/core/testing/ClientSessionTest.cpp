@@ -470,6 +470,47 @@ TEST(RecoveryOffer, EachFileIsToldRemovedOrOffered) {
     EXPECT_FALSE(std::filesystem::exists(data.state.paths.privateDir() + "/" + kRecoveryKeyName));
 }
 
+// Two disks made alike (the same client file, the same inode), one program: a test under way
+// on disk A, its recovery file copied whole to disk B. B's start refuses it and stores
+// nothing; A's own start offers it.
+TEST(RecoveryOffer, ATestCopiedToAnotherDiskMadeAlikeIsRefusedThere) {
+    test::TempDir program;
+    test::installShippedBank(program.path());
+    ClientsOnFile diskA(clients(2)), diskB(clients(2));
+    for (ClientsOnFile* disk : {&diskA, &diskB}) {
+        disk->fs.giveEveryFileOneIdentity();
+        disk->state.paths = ProgramPaths(program.path());
+        disk->state.QuestionDbPath = disk->state.paths.questionDbPath();
+    }
+    {
+        ClientSession s(diskB.state, ClientSession::Kind::NewClient);
+        enter(s, "Ben");
+        s.beginTest(); // disk B has had a test of its own: it has its id
+        s.abortTest();
+    }
+    {
+        ClientSession s(diskA.state, ClientSession::Kind::NewClient);
+        enter(s, "Ana");
+        s.beginTest();
+        s.keepTest(kItems + 1, answersUpTo(kItems));
+        s.settleTest();
+        diskB.dir.write("DATA401.R01", diskA.dir.read("DATA401.R01"));
+    } // the program stops here: A's file stays
+
+    const std::vector<RecoveryFinding> onB =
+        ExamineRecoveryFiles(diskB.state, FindRecoveryFiles(diskB.state));
+    ASSERT_EQ(onB.size(), 1u);
+    EXPECT_EQ(onB[0].kind, RecoveryFinding::Kind::Unusable);
+    EXPECT_NE(onB[0].message.find("belongs to another data location"), std::string::npos)
+        << onB[0].message;
+    EXPECT_EQ(diskB.state.ClientCount, 2);
+
+    const std::vector<RecoveryFinding> onA =
+        ExamineRecoveryFiles(diskA.state, FindRecoveryFiles(diskA.state));
+    ASSERT_EQ(onA.size(), 1u);
+    EXPECT_EQ(onA[0].kind, RecoveryFinding::Kind::Offer);
+}
+
 // However many files cannot be used, one message tells them, and stays readable.
 TEST(RecoveryOffer, TheFilesThatCannotBeUsedAreToldInOneMessage) {
     EXPECT_EQ(UnusableRecoveryFilesMessage({}), "");
