@@ -115,9 +115,10 @@ std::optional<std::string> recordProblem(const ClientRecord& record) {
     };
     for (const InfoFieldSpec& spec : kInfoFields) {
         const std::string_view value = record.view(spec.recordField);
-        const bool good = spec.field == InfoField::DOB
-                              ? trimBlanks(value) == "N" || isDate(value)
-                              : CheckInfoField(spec.field, value).accepted;
+        const std::string trimmed = trimBlanks(value);
+        const bool notAvailable = !trimmed.empty() && (trimmed[0] == 'N' || trimmed[0] == 'n');
+        const bool good = spec.field == InfoField::DOB ? notAvailable || isDate(value)
+                                                       : CheckInfoField(spec.field, value).accepted;
         if (!good)
             return "the client's \"" + captionName(spec.caption) +
                    "\" is not one the client information screen accepts";
@@ -236,9 +237,8 @@ InterruptedTest DecodeInterruptedTest(std::string_view bytes, const RecoverySeal
                                         std::to_string(code) + ", which that item does not have");
         // Every item before the one it goes on at was answered to get there.
         if (code == 0 && i < test.item)
-            r.fail(Why::OutOfRange, "item " + std::to_string(i) +
-                                        " has no answer, though the "
-                                        "test went on after it");
+            r.fail(Why::OutOfRange,
+                   "item " + std::to_string(i) + " has no answer, though the test went on");
         test.itemAnswer[std::size_t(i)] = code;
     }
     if (const std::optional<std::string> problem = recordProblem(record))
