@@ -16,8 +16,8 @@ namespace qvoj {
 int RemoveDataLeftovers(const ProgramState& state) {
     if (state.ClientFilePath.empty())
         return 0;
-    std::vector<std::string> saved = {nameOf(state.ClientFilePath), kClientFileName,
-                                      kWriteTestName, kLocationIdName};
+    std::vector<std::string> saved = {nameOf(state.ClientFilePath), kClientFileName, kWriteTestName,
+                                      kLocationIdName};
     for (int n = 1; n <= kMaxRecoveryFiles; ++n)
         saved.push_back(nameOf(RecoveryFilePath(state, n)));
     // A recovery file named in other letter case (data401.r01, found as DATA401.R01 is)

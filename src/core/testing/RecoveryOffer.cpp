@@ -77,8 +77,7 @@ std::vector<RecoveryFinding> ExamineRecoveryFiles(const ProgramState& state,
         // A test already on file only loses its file, whatever the bank says now.
         if (AlreadyStored(state, f.test)) {
             f.kind = RecoveryFinding::Kind::AlreadyStored;
-        } else if (const std::optional<std::string> refusal =
-                       languages.refusal(f.test.language)) {
+        } else if (const std::optional<std::string> refusal = languages.refusal(f.test.language)) {
             findings.push_back(unusable(path, *refusal));
             continue;
         } else {
