@@ -1,21 +1,29 @@
 // The on-screen test, timed as a client meets it (a bench, not a test):
-//   - from Enter on an answer to the next question painted (the answer kept on disk first);
+//   - from Enter on an answer to the next question painted;
+//   - from Enter on an answer to the next key taken: a key pressed at once after Enter, as a
+//     quick client presses one, reaches the screen only once everything Enter set off on the
+//     screen's thread is done (saving the answer included, when it is saved there);
 //   - from the question painted to its sound reaching the output device, heard on the
 //     device's monitor (needs a sound server with a monitor source; see
 //     scripts/bench-presentation.sh, which starts a private null sink);
 //   - the resident memory once a whole test has been taken.
-// Run: scripts/bench-presentation.sh [build-folder]
+// The data disk is the temporary folder's, or one made slow: with a third argument N, every
+// call that waits for the medium (sync, data sync, folder sync, the erasing of an old
+// version) takes N ms more, as on a slow USB stick.
+// Run: scripts/bench-presentation.sh [build-folder] [language]
 #include "SilentPrompts.h"
 #include "app/testing/QtSoundPlayer.h"
 #include "app/testing/frmPresentQA.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
 #include "core/testing/ClientSession.h"
+#include "support/ForwardingFileSystem.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <algorithm>
@@ -23,6 +31,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -39,6 +48,62 @@ using namespace qvoj;
 using Clock = std::chrono::steady_clock;
 
 using bench::SilentPrompts;
+
+// The data disk, each wait for the medium made `flushMs` longer.
+class SlowDisk : public test::ForwardingFileSystem {
+public:
+    explicit SlowDisk(int flushMs) : delay_(flushMs) {}
+    void sync(OpenFile& f) override {
+        wait();
+        real().sync(f);
+    }
+    void syncData(OpenFile& f) override {
+        wait();
+        real().syncData(f);
+    }
+    void syncFolder(const std::string& folder) override {
+        wait();
+        real().syncFolder(folder);
+    }
+    bool erase(OpenFile& f, std::uint64_t names) override {
+        wait(); // it writes zeros and waits until they are on the medium
+        return real().erase(f, names);
+    }
+
+private:
+    void wait() const {
+        if (delay_.count() > 0)
+            std::this_thread::sleep_for(delay_);
+    }
+    std::chrono::milliseconds delay_;
+};
+
+// A key no control of the screen acts on, pressed right after Enter: the moment it reaches
+// the focused control is the moment the screen takes keys again.
+constexpr int kProbeKey = Qt::Key_F13;
+
+class KeyClock : public QObject {
+public:
+    KeyClock() { qApp->installEventFilter(this); }
+    Clock::time_point taken{};
+    bool waiting = false;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == kProbeKey &&
+            watched->isWidgetType()) {
+            if (waiting) {
+                taken = Clock::now();
+                waiting = false;
+            }
+            return true;
+        }
+        return false;
+    }
+    void press(QWidget* focus) {
+        waiting = true;
+        QCoreApplication::postEvent(focus,
+                                    new QKeyEvent(QEvent::KeyPress, kProbeKey, Qt::NoModifier));
+    }
+};
 
 // The moment a widget was last painted.
 class PaintClock : public QObject {
@@ -192,11 +257,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::string language = argc > 1 ? argv[1] : "English";
     const std::string monitorSource = argc > 2 ? argv[2] : "qvoj_null.monitor";
+    const int flushMs = argc > 3 ? std::atoi(argv[3]) : 0;
 
     namespace fs = std::filesystem;
     const fs::path work = fs::temp_directory_path() / ("qvoj-bench-" + std::to_string(::getpid()));
     fs::create_directories(work / "data");
-    ProgramState state{ProgramPaths(QVOJ_PROGRAM_DIR, work.string())};
+    SlowDisk disk(flushMs);
+    ProgramState state{ProgramPaths(QVOJ_PROGRAM_DIR, work.string()), disk};
     state.SoundPath = "c:";
     state.DataPath = (work / "data").string();
     state.ClientFilePath = (work / "data" / kClientFileName).string();
@@ -211,8 +278,9 @@ int main(int argc, char** argv) {
     QtSoundPlayer player;
     Monitor monitor(monitorSource);
     const bool listening = player.hasDevice() && monitor.ok();
-    std::printf("language %s, sound device %s, monitor %s\n", language.c_str(),
-                player.hasDevice() ? "yes" : "no", listening ? monitorSource.c_str() : "none");
+    std::printf("language %s, sound device %s, monitor %s, %d ms more per flush\n",
+                language.c_str(), player.hasDevice() ? "yes" : "no",
+                listening ? monitorSource.c_str() : "none", flushMs);
 
     ProgramServices services;
     services.state = &state;
@@ -227,6 +295,7 @@ int main(int argc, char** argv) {
     settle(200);
     auto* question = screen.findChild<QPlainTextEdit*>(QStringLiteral("txtQuestion"));
     PaintClock painted(question->viewport());
+    KeyClock keys;
     auto focus = [] { return QApplication::focusWidget(); };
     // The listener's own start is no part of the figures: it first hears the instructions.
     QElapsedTimer warmUp;
@@ -237,7 +306,7 @@ int main(int argc, char** argv) {
     QTest::keyClick(focus(), Qt::Key_Return);
     settle(50);
 
-    std::vector<double> enterToPaint, paintToSound;
+    std::vector<double> enterToPaint, enterToKey, paintToSound;
     double leadIn = 0;
     for (int item = 1; item <= 149; ++item) {
         QTest::keyClick(focus(), Qt::Key_Down);
@@ -260,8 +329,11 @@ int main(int argc, char** argv) {
             QTest::keyClick(focus(), Qt::Key_Return);
             continue;
         }
-        while (painted.last == before && ms(Clock::now() - t0) < 1000)
+        keys.press(focus());
+        while ((painted.last == before || keys.waiting) && ms(Clock::now() - t0) < 1000)
             QApplication::processEvents();
+        if (!keys.waiting)
+            enterToKey.push_back(ms(keys.taken - t0));
         if (painted.last == before)
             continue;
         enterToPaint.push_back(ms(painted.last - t0));
@@ -283,6 +355,7 @@ int main(int argc, char** argv) {
     const long rss = residentKb("VmRSS:"), peak = residentKb("VmHWM:");
 
     report("Enter to next question painted", enterToPaint);
+    report("Enter to next key taken", enterToKey);
     report("question painted to sound heard", paintToSound);
     if (!paintToSound.empty())
         std::printf("%-34s %.1f ms on average (inside the files, part of the above)\n",

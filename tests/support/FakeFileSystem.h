@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -61,15 +62,23 @@ public:
     };
 
     // Calls of `op`: the next `skip` succeed, then `times` fail with `err` (-1: all of them).
-    void fail(Op op, int err, int times = -1, int skip = 0) { rules_[op] = {err, times, skip}; }
+    void fail(Op op, int err, int times = -1, int skip = 0) {
+        std::lock_guard lock(mutex_);
+        rules_[op] = {err, times, skip};
+    }
     // Runs `action` before every later call of `op` (and before its failure, if it fails).
-    void before(Op op, std::function<void()> action) { actions_[op] = std::move(action); }
+    void before(Op op, std::function<void()> action) {
+        std::lock_guard lock(mutex_);
+        actions_[op] = std::move(action);
+    }
     void clearFailures() {
+        std::lock_guard lock(mutex_);
         rules_.clear();
         actions_.clear();
     }
     // How many calls of `op` were made, failed ones included.
     int calls(Op op) const {
+        std::lock_guard lock(mutex_);
         int n = 0;
         for (const Call& c : log_)
             n += c.op == op;
@@ -80,8 +89,12 @@ public:
     // program, whose inode came round again.
     void giveEveryFileOneIdentity() { oneIdentity_ = true; }
 
+    // Read it once no other thread uses the file system (a background save has ended).
     const std::vector<Call>& log() const { return log_; }
-    void clearLog() { log_.clear(); }
+    void clearLog() {
+        std::lock_guard lock(mutex_);
+        log_.clear();
+    }
 
     std::optional<FileInfo> status(const std::string& p) const override {
         check(Op::Status, p);
@@ -228,11 +241,18 @@ private:
     // Records the call and runs its action; the error number when this call is to fail,
     // else 0.
     int due(Op op, const std::string& path, const std::string& from = {}) const {
-        log_.push_back({op, path, from});
-        if (const auto a = actions_.find(op); a != actions_.end()) {
-            const auto action = a->second; // it may replace itself
-            action();
+        // A background save calls in from a thread of its own: the bookkeeping is shared, the
+        // action is run outside the lock (it may block, or call in again).
+        std::function<void()> action;
+        {
+            std::lock_guard lock(mutex_);
+            log_.push_back({op, path, from});
+            if (const auto a = actions_.find(op); a != actions_.end())
+                action = a->second; // it may replace itself
         }
+        if (action)
+            action();
+        std::lock_guard lock(mutex_);
         const auto it = rules_.find(op);
         if (it == rules_.end())
             return 0;
@@ -261,6 +281,7 @@ private:
     }
 
     bool oneIdentity_ = false;
+    mutable std::mutex mutex_;
     mutable std::map<Op, Rule> rules_;
     std::map<Op, std::function<void()>> actions_;
     mutable std::vector<Call> log_;

@@ -9,6 +9,7 @@
 #include "core/testing/ClientSession.h"
 #include "core/testing/Presentation.h"
 #include "core/testing/QuestionBank.h"
+#include "support/ClientsOnFile.h"
 #include "support/FakeFileSystem.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDevices.h"
@@ -63,6 +64,18 @@ inline void preparePresentationFolder(const std::string& programDir) {
                 touch(s);
         }
     }
+}
+
+// What the client information and court history screens leave in the new client's slot
+// (CurrentClient, started by StartNewClient): every field filled as they accept it.
+inline void enterNewClient(ProgramState& state, const std::string& name) {
+    ClientRecord& r = state.current();
+    const ClientRecord entered = sampleClient(name);
+    for (Field f : {Field::Name, Field::Age, Field::Gender, Field::Race, Field::Education,
+                    Field::ID, Field::DOB})
+        r.set(f, entered.view(f));
+    for (Field f : kCourtFields)
+        r.set(f, entered.view(f));
 }
 
 // A key pressed where the focus is, as the client presses it.
@@ -125,7 +138,7 @@ struct PresentationSession {
         } else {
             client.emplace(state, ClientSession::Kind::NewClient);
             StartNewClient(state, "12/12/2026");
-            state.current().set(Field::Name, "Ana Test");
+            enterNewClient(state, "Ana Test");
             client->setLanguage(language);
         }
         ModalDriver driver;
@@ -154,6 +167,12 @@ struct PresentationSession {
     }
 
     std::string recoveryFile() const { return dataDir.file("DATA401.R01"); }
+    // What the recovery file holds once the saves handed over so far have ended.
+    InterruptedTest kept() {
+        if (client)
+            client->settleTest();
+        return LoadInterruptedTest(state, recoveryFile(), ReadRecoverySeal(state));
+    }
     bool recoveryFileExists() const { return std::filesystem::exists(recoveryFile()); }
     std::string clientFile() const { return readFile(state.ClientFilePath); }
 

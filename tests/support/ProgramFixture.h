@@ -131,6 +131,14 @@ struct Program {
         return true;
     }
 
+    // What this program seals its data location's recovery files with (made when missing), as
+    // a test under way would have left them.
+    RecoverySeal recoverySeal() const {
+        ProgramState at(state.paths);
+        at.ClientFilePath = dataDir.file(kClientFileName);
+        return MakeRecoverySeal(at);
+    }
+
     QListWidget* list() const {
         return menu->findChild<QListWidget*>(QStringLiteral("lbNameDisplay"));
     }

@@ -52,21 +52,17 @@ void take(const ProgramServices& s, QWidget* menu, const InterruptedTest& test,
     }
 }
 
-// One recovery file: true when the client list may have changed.
-bool offer(const ProgramServices& s, QWidget* menu, const std::string& path, bool& toldLocked) {
+// One recovery file that may be used: true when the client list may have changed.
+bool offer(const ProgramServices& s, QWidget* menu, const RecoveryFinding& found,
+           bool& toldLocked) {
     ProgramState& state = *s.state;
     Prompts& prompts = *s.prompts;
-    const RecoveryFinding found = ExamineRecoveryFile(state, path);
     switch (found.kind) {
-    case RecoveryFinding::Kind::Unreadable:
-    case RecoveryFinding::Kind::Damaged:
-        prompts.message(found.kind == RecoveryFinding::Kind::Damaged ? Prompts::Icon::Warning
-                                                                     : Prompts::Icon::Critical,
-                        kProgramTitle, toQString(found.message), QMessageBox::Ok);
-        return false;
+    case RecoveryFinding::Kind::Unusable:
+        return false; // told with the others, in one box
     case RecoveryFinding::Kind::AlreadyStored:
         // The program stopped between storing the answers and removing the file.
-        removeFile(prompts, state, path);
+        removeFile(prompts, state, found.path);
         return false;
     case RecoveryFinding::Kind::Offer:
         break;
@@ -90,11 +86,11 @@ bool offer(const ProgramServices& s, QWidget* menu, const std::string& path, boo
     case OfferAction::Leave:
         return false;
     case OfferAction::Remove:
-        removeFile(prompts, state, path);
+        removeFile(prompts, state, found.path);
         return false;
     case OfferAction::StoreAnswers:
     case OfferAction::Resume:
-        take(s, menu, found.test, path);
+        take(s, menu, found.test, found.path);
         return true;
     }
     return false;
@@ -110,10 +106,17 @@ bool OfferInterruptedTests(const ProgramServices& services, QWidget* menu) {
         reportFailure(*services.prompts, e);
         return false;
     }
+    if (files.empty())
+        return false;
+    const std::vector<RecoveryFinding> findings = ExamineRecoveryFiles(*services.state, files);
+    // However many files cannot be used, the supervisor is told once, in one box.
+    if (const std::string unusable = UnusableRecoveryFilesMessage(findings); !unusable.empty())
+        services.prompts->message(Prompts::Icon::Warning, kProgramTitle, toQString(unusable),
+                                  QMessageBox::Ok);
     bool changed = false;
     bool toldLocked = false;
-    for (const std::string& path : files)
-        changed = offer(services, menu, path, toldLocked) || changed;
+    for (const RecoveryFinding& found : findings)
+        changed = offer(services, menu, found, toldLocked) || changed;
     return changed;
 }
 

@@ -450,15 +450,8 @@ void frmPresentQA::selectAnswer(int row) {
         return;
     setBold(txtButtonText_[std::size_t(row)], false);
     choices().panel(row)->setColour(kBlue);
-    // The answer goes to disk at once. When the next question simply follows, it is painted
-    // first, so a slow disk never holds the client's next question back; a note or the end of
-    // the test waits for the disk instead.
-    if (step.show == Presentation::Show::Question && step.completedPart == 0) {
-        apply(step);
-        repaint();
-        keepTest();
-        return;
-    }
+    // The answer is handed to the recovery file's saving, which goes on off this thread: the
+    // next question, its sound and the client's next key never wait for the disk.
     keepTest();
     apply(step);
 }

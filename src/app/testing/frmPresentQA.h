@@ -3,8 +3,9 @@
 // each read aloud when the client comes to it. The client moves among the answers with the
 // arrow keys and chooses with Enter; F10 goes back one item; Shift+Alt+F10 abandons the test.
 // What comes next is the core's Presentation; this screen shows it and plays its sounds.
-// After every answer the client's session keeps the test in its recovery file, so a crash
-// loses nothing.
+// After every answer the client's session keeps the test in its recovery file, saved off the
+// screen's thread: a crash leaves the test as the last save that ended kept it, and a slow
+// disk holds nobody up.
 #include "app/shell/ModalScreen.h"
 #include "app/shell/ProgramServices.h"
 #include "core/testing/Presentation.h"

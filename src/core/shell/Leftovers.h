@@ -14,8 +14,9 @@ struct ProgramState;
 // The name of the file that proves a data location writable (made unique by a suffix).
 inline constexpr const char* kWriteTestName = "checkWriteTest";
 
-// In the data location: the client file's, the recovery files' and the write test's. Returns
-// how many were removed; failures are passed over.
+// In the data location: the client file's, the recovery files' (in any letter case), the
+// location id's and the write test's. Returns how many were removed; failures are passed
+// over.
 int RemoveDataLeftovers(const ProgramState& state);
 
 // In the folder the program writes its own files to: the settings' and the report's.

@@ -38,17 +38,18 @@ int openingSlot(const ProgramState& state, ClientSession::Kind kind) {
 } // namespace
 
 ClientSession::ClientSession(ProgramState& state, Kind kind)
-    : state_(state), kind_(kind), slot_(openingSlot(state, kind)) {}
+    : state_(state), kind_(kind), slot_(openingSlot(state, kind)), saver_(*state.files) {}
 
 ClientSession::ClientSession(ProgramState& state, const InterruptedTest& test,
                              std::string recoveryFile)
     : state_(state), kind_(Kind::NewClient), slot_(0), language_(test.language), resumed_(test),
-      recoveryFile_(std::move(recoveryFile)) {
+      recoveryFile_(std::move(recoveryFile)), saver_(*state.files) {
     RestoreInterruptedClient(state_, test);
     slot_ = state_.CurrentClient;
 }
 
 ClientSession::~ClientSession() {
+    saver_.stop();
     abandon();
 }
 
@@ -137,38 +138,47 @@ void ClientSession::storeAnswers(const AnswerTarget& target, std::string_view an
 void ClientSession::beginTest() {
     if (!testTarget_)
         testTarget_ = answerTarget();
+    // The test runs without a recovery file rather than not at all.
     if (!resumed_ && recoveryFile_.empty()) {
         try {
             recoveryFile_ = NewRecoveryFilePath(state_);
         } catch (const FileError&) {
-            // The test runs without a recovery file rather than not at all.
+        }
+    }
+    if (!recoveryFile_.empty() && !seal_) {
+        try {
+            seal_ = MakeRecoverySeal(state_);
+        } catch (const FileError&) {
         }
     }
     keepTest(resumed_ ? resumed_->item : 1, resumed_ ? resumed_->itemAnswer : ItemAnswerArray{});
 }
 
-bool ClientSession::keepTest(int resumeItem, const ItemAnswerArray& answers) {
-    if (recoveryFile_.empty())
-        return testKept_ = false;
+void ClientSession::keepTest(int resumeItem, const ItemAnswerArray& answers) {
+    if (recoveryFile_.empty() || !seal_)
+        return;
     InterruptedTest test;
     test.record = record();
     test.language = language_;
     test.item = resumeItem;
     test.itemAnswer = answers;
-    try {
-        SaveInterruptedTest(*state_.files, recoveryFile_, test);
-        testKept_ = true;
-    } catch (const FileNotDurable&) {
-        testKept_ = true; // it holds this answer; the next answer tries the disk again
-    } catch (const FileError&) {
-        testKept_ = false;
-    }
-    return testKept_;
+    saver_.save(recoveryFile_, EncodeInterruptedTest(test, *seal_));
+}
+
+void ClientSession::settleTest() {
+    saver_.wait();
+}
+
+bool ClientSession::testKept() const {
+    return !recoveryFile_.empty() && saver_.lastSaveHeld().value_or(false);
 }
 
 void ClientSession::finishTest(const ItemAnswerArray& answers) {
     if (!testTarget_)
         testTarget_ = answerTarget();
+    // The file holds the finished test before the answers are stored (a store that fails
+    // leaves them there for the next start), and nothing is written to it afterwards.
+    saver_.stop();
     // A store the disk did not confirm leaves the recovery file, which a later start
     // recognises as stored once the client is on file.
     storeAnswers(*testTarget_, AnswersFromItemAnswer(answers));
@@ -179,14 +189,16 @@ std::string ClientSession::unstoredTestMessage(const std::exception& e) const {
     const auto* file = dynamic_cast<const FileError*>(&e);
     std::string text =
         (file ? ErrorText(*file) : std::string(e.what())) + "\n\nThe answers were not stored. ";
-    text += testKept_ ? "They are kept in " + toSingleByte(recoveryFile_) +
-                            ", and the program offers to store them at its next start."
-                      : "They could not be kept anywhere else either, and are lost if you "
-                        "cancel.";
+    text += testKept() ? "They are kept in " + toSingleByte(recoveryFile_) +
+                             ", and the program offers to store them at its next start."
+                       : "They could not be kept anywhere else either, and are lost if you "
+                         "cancel.";
     return text;
 }
 
 void ClientSession::abortTest() {
+    // What is waiting would only be removed again.
+    saver_.cancel();
     removeRecoveryFile();
 }
 

@@ -11,7 +11,9 @@
 //
 // The question bank is read once for the client, when first needed, and handed on to each
 // screen that needs it. While the client takes the test on screen, the test is kept in a
-// recovery file (InterruptedTest.h) from its start to its stored answers.
+// recovery file (InterruptedTest.h) from its start to its stored answers, saved off the
+// screen's thread (BackgroundSave.h) so that a slow disk never holds the client up.
+#include "core/base/BackgroundSave.h"
 #include "core/clients/AnswerSave.h"
 #include "core/testing/EntrySequence.h"
 #include "core/testing/InterruptedTest.h"
@@ -47,7 +49,8 @@ public:
     // (throws ClientFileRefused when the file is full), and its recovery file goes on being
     // used.
     ClientSession(ProgramState& state, const InterruptedTest& test, std::string recoveryFile);
-    // Gives the client up unless it was stored.
+    // Gives the client up unless it was stored; the recovery file is first left holding the
+    // last state handed over.
     ~ClientSession();
     ClientSession(const ClientSession&) = delete;
     ClientSession& operator=(const ClientSession&) = delete;
@@ -84,17 +87,22 @@ public:
     // The on-screen test. The test taken up again, if this is one.
     const std::optional<InterruptedTest>& resumed() const { return resumed_; }
     // The test starts: a new test gets a recovery file of its own (none when there is no data
-    // location or every name is taken: the test then runs without one), and the client as
-    // entered is kept in it before the first answer.
+    // location, every name is taken, or the seal cannot be made: the test then runs without
+    // one), sealed for this installation and location (RecoverySeal.h, made here the first
+    // time), and the client as entered is handed over to be kept in it before the first answer.
     void beginTest();
-    // After each answer: the recovery file replaced by the test as it stands (`resumeItem`,
-    // the item it would go on at). False when it could not be written: the client goes on,
-    // and the next answer tries again.
-    bool keepTest(int resumeItem, const ItemAnswerArray& answers);
-    // The recovery file holds the last answer given.
-    bool testKept() const { return testKept_; }
+    // After each answer: the test as it stands (`resumeItem`, the item it would go on at) is
+    // handed over to replace the recovery file's content, off the caller's thread, in place
+    // of a state still waiting to be saved. Returns at once. A save that fails does not stop
+    // the client: the next answer's save tries again.
+    void keepTest(int resumeItem, const ItemAnswerArray& answers);
+    // Waits until the recovery file holds the test as last handed over (or its save failed).
+    void settleTest();
+    // The recovery file holds the test as it stood at the last save that ended.
+    bool testKept() const;
     const std::string& recoveryFile() const { return recoveryFile_; }
-    // The last answer was given: the answers stored (storeAnswers), then the recovery file
+    // The last answer was given: the saving of the recovery file finished and stopped (so no
+    // late save brings the file back), the answers stored (storeAnswers), then the file
     // removed. When they cannot be stored (FileError, ClientFileRefused) the file stays, for
     // the next start to offer them; FileNotDurable: stored, and the file stays until a later
     // start finds the client on file.
@@ -102,8 +110,8 @@ public:
     // What the supervisor is told when the answers of a finished test could not be stored:
     // why, and whether they are kept for the next start.
     std::string unstoredTestMessage(const std::exception& e) const;
-    // The abort key: the recovery file is removed (the client is then given up with the
-    // session).
+    // The abort key: a state waiting to be saved is dropped, the save under way finished, and
+    // the recovery file removed (the client is then given up with the session).
     void abortTest();
 
     // The one rule for giving a client up, which the session's end runs by itself: a new
@@ -129,7 +137,9 @@ private:
     std::optional<InterruptedTest> resumed_;
     std::optional<AnswerTarget> testTarget_;
     std::string recoveryFile_;
-    bool testKept_ = false;
+    std::optional<RecoverySeal> seal_;
+    // The last member: it is stopped first, while what it saves for is still there.
+    BackgroundSave saver_;
 };
 
 } // namespace qvoj

@@ -5,9 +5,21 @@
 // so that a crash at any moment leaves the old or the new content. A finished test, and an
 // aborted one, remove it. At the next start the supervisor is told of any file left behind
 // and may resume that test at the item it stopped at, or discard it.
+//
+// The file lies on the data disk, where anyone may have written it. The program takes back
+// only a file it sealed itself (RecoverySeal.h: this installation's key, this location's id)
+// and whose every value is one the screens could have left (each answer code within its
+// item's answers, the language short and plain, the client's fields as the entry screens
+// accept them); anything else is refused, named, and left as it is.
+//
+// The bytes are made and read in one place each (EncodeInterruptedTest / DecodeInterruptedTest)
+// and go to and from the disk in one place each (WriteRecoveryFile / ReadRecoveryFile), so a
+// location that encrypts its files seals the bytes in between.
 #include "core/clients/ClientRecord.h"
+#include "core/testing/RecoverySeal.h"
 #include "core/testing/TestSpec.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,6 +31,11 @@ class FileSystem;
 struct ProgramState;
 
 inline constexpr int kMaxRecoveryFiles = 99;
+// Longer than any recovery file this program writes (about 580 bytes); a longer file is
+// refused by its size, unread.
+inline constexpr std::uint64_t kMaxRecoveryFileBytes = 1024;
+// The longest language name a file may give (the bank's are "English" and "Spanish").
+inline constexpr std::size_t kMaxLanguageLength = 32;
 
 struct InterruptedTest {
     ClientRecord record;  // the client as entered, court history included
@@ -30,31 +47,65 @@ struct InterruptedTest {
     int answered() const; // items with an answer
 };
 
-// A recovery file that cannot be read back; the message names the file and what is wrong.
+// A recovery file that is not taken back; the message names the file and says why,
+// `reason()` says why in a few words (for a list of such files).
 class InterruptedTestError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Why {
+        NotAFile,          // a link, a folder, a device or a pipe
+        TooLong,           // longer than any recovery file
+        EarlierVersion,    // written by a version that did not seal its recovery files
+        Damaged,           // not laid out as a recovery file
+        OtherInstallation, // sealed under another key (another user or computer)
+        Changed,           // changed since it was sealed, or damaged
+        OtherLocation,     // sealed for another data location
+        OutOfRange,        // a value the screens could not have left
+    };
+    InterruptedTestError(Why why, const std::string& path, const std::string& reason);
+    Why why() const { return why_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    Why why_;
+    std::string reason_;
 };
 
-// The file's content: a few text lines, the 233 record bytes as they are, and a checksum
-// over everything before it, so damage from outside is told apart from a test.
-std::string EncodeInterruptedTest(const InterruptedTest& test);
-InterruptedTest DecodeInterruptedTest(std::string_view bytes, const std::string& path);
+// The file's content: a few text lines (the location's id, the key's id, the language, the
+// item, the answers), the 233 record bytes as they are, and a MAC under the seal's key over
+// everything before it. Encoding needs a seal with a key and a location id.
+std::string EncodeInterruptedTest(const InterruptedTest& test, const RecoverySeal& seal);
+// Throws InterruptedTestError unless `bytes` is a test sealed with `seal` holding only values
+// the screens could have left. The language is only checked for its form here: whether the
+// bank has it is the caller's to say.
+InterruptedTest DecodeInterruptedTest(std::string_view bytes, const RecoverySeal& seal,
+                                      const std::string& path);
 
 // Recovery file `number` (1..99) beside the client file.
 std::string RecoveryFilePath(const ProgramState& state, int number);
-// The recovery files that exist beside the client file, in number order. Throws FileError
-// when the folder cannot be listed.
+// The recovery files beside the client file, named in any letter case as the client file is
+// (a disk written elsewhere may store data401.r01), in number order. Throws FileError when
+// the folder cannot be listed.
 std::vector<std::string> FindRecoveryFiles(const ProgramState& state);
-// The first recovery file name not in use; empty when there is no data location or all 99
-// are in use (the test then runs without one). Throws FileError as above.
+// The first recovery file name whose number no name takes, in any letter case; empty when
+// there is no data location or all 99 are in use (the test then runs without one). Throws
+// FileError as above.
 std::string NewRecoveryFilePath(const ProgramState& state);
 
-// Reads a recovery file. Throws InterruptedTestError, or FileError when it cannot be read.
-InterruptedTest LoadInterruptedTest(const ProgramState& state, const std::string& path);
-// Replaces the recovery file's content in one step, synced (a new file is its owner's only).
-// Throws FileError; FileNotDurable when it holds the new content but the disk did not confirm.
-void SaveInterruptedTest(FileSystem& files, const std::string& path, const InterruptedTest& test);
+// The bytes of the recovery file at `path`, which must be a plain file (a link is refused, as
+// the client file refuses one, and a pipe is never waited on) no longer than a recovery file.
+// Throws InterruptedTestError (NotAFile, TooLong), or FileError when it cannot be read.
+std::string ReadRecoveryFile(const ProgramState& state, const std::string& path);
+// Replaces the recovery file's content in one step, synced (a new file is its owner's only;
+// whatever else is under the name is replaced, never written through). Throws FileError;
+// FileNotDurable when it holds the new content but the disk did not confirm it.
+void WriteRecoveryFile(FileSystem& files, const std::string& path, std::string_view bytes);
+
+// ReadRecoveryFile, then DecodeInterruptedTest.
+InterruptedTest LoadInterruptedTest(const ProgramState& state, const std::string& path,
+                                    const RecoverySeal& seal);
+// EncodeInterruptedTest, then WriteRecoveryFile.
+void SaveInterruptedTest(FileSystem& files, const std::string& path, const InterruptedTest& test,
+                         const RecoverySeal& seal);
 
 // True when the client file already holds this test, finished: the program stopped after
 // storing the answers and before removing the recovery file. The file is then only removed.

@@ -5,6 +5,7 @@
 #include "app/shell/Module1.h"
 #include "core/shell/SecretCode.h"
 #include "core/testing/InterruptedTest.h"
+#include "support/ClientsOnFile.h"
 #include "support/Keyboard.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
@@ -26,7 +27,7 @@ void damageSecretCode(SettingsFile& settings) {
 
 InterruptedTest interruptedAt(int item) {
     InterruptedTest t;
-    t.record.set(Field::Name, "Ana Test");
+    t.record = sampleClient("Ana Test");
     t.record.set(Field::Answers, std::string(kItemCount, '0'));
     t.language = "English";
     t.item = item;
@@ -82,9 +83,10 @@ class UnreadableSecretCodeTest : public QObject {
 private slots:
     void nothingBehindTheCodeStartsUntilOneIsSetFromTheMenu() {
         Program p(clientNames(2));
+        installShippedBank(p.programDir.path());
         damageSecretCode(p.settings);
         const std::string recovery = p.dataDir.file("DATA401.R01");
-        p.dataDir.write("DATA401.R01", EncodeInterruptedTest(interruptedAt(30)));
+        p.dataDir.write("DATA401.R01", EncodeInterruptedTest(interruptedAt(30), p.recoverySeal()));
         QStringList opened;
         for (const auto& [id, name] : {std::pair{ScreenId::SelectEntryMethod, "entry method"},
                                        std::pair{ScreenId::SupervisorOptions, "supervisor"}})
@@ -177,7 +179,8 @@ private slots:
 
     void aResumedTestEndsBehindTheMessageNotInALoop() {
         Program p(clientNames(1));
-        p.dataDir.write("DATA401.R01", EncodeInterruptedTest(interruptedAt(30)));
+        installShippedBank(p.programDir.path());
+        p.dataDir.write("DATA401.R01", EncodeInterruptedTest(interruptedAt(30), p.recoverySeal()));
         p.screens.registerScreen(ScreenId::PresentQA, [&p](QWidget*, ClientSession* client) {
             client->finishTest(ItemAnswerArray{});
             damageSecretCode(p.settings);

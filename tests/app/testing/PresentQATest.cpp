@@ -6,6 +6,7 @@
 #include "core/clients/ClientFile.h"
 #include "core/shell/ProgramState.h"
 #include "support/Accessibility.h"
+#include "support/ClientsOnFile.h"
 #include "support/FakeFileSystem.h"
 #include "support/ModalDriver.h"
 #include "support/PresentationFixture.h"
@@ -52,7 +53,7 @@ private slots:
             QCOMPARE(w.windowTitle(), text(texts.title));
             QCOMPARE(help(&w), text(texts.instructionsHelp));
             // The client as entered is kept before the first answer.
-            QCOMPARE(LoadInterruptedTest(s.state, s.recoveryFile()).item, 1);
+            QCOMPARE(s.kept().item, 1);
             press(Qt::Key_Return);
             press(Qt::Key_Return);
             QCOMPARE(focusedName(), QStringLiteral("txtQuestion"));
@@ -276,7 +277,7 @@ private slots:
             press(Qt::Key_Return);
             answerItems(1, 4);
             // Every answer is on disk as it is given.
-            const InterruptedTest kept = LoadInterruptedTest(s.state, s.recoveryFile());
+            const InterruptedTest kept = s.kept();
             QCOMPARE(kept.item, 5);
             QCOMPARE(kept.language, std::string("English"));
             QCOMPARE(kept.itemAnswer, chosenAnswers(4));
@@ -386,17 +387,19 @@ private slots:
             for (auto b : c.answers)
                 s.prompts.answer({b});
             InterruptedTest test;
-            test.record.set(Field::Name, "Ana Test");
+            test.record = sampleClient("Ana Test");
+            test.record.set(Field::Answers, std::string(kItemCount, '0'));
             test.language = "English";
             test.item = kItems;
             test.itemAnswer = chosenAnswers(kItems - 1);
-            SaveInterruptedTest(s.files, s.recoveryFile(), test);
-            // The recovery file's saves (as the screen opens, and after the last answer) go
-            // through; the client file's do not.
-            s.files.fail(c.step, ENOSPC, c.failures, 2);
+            SaveInterruptedTest(s.files, s.recoveryFile(), test, MakeRecoverySeal(s.state));
 
             const bool proceeded = s.present(
                 [&](frmPresentQA& w) {
+                    // The recovery file's saves (as the screen opened, and after the last
+                    // answer) go through; the client file's do not.
+                    s.client->settleTest();
+                    s.files.fail(c.step, ENOSPC, c.failures, 1);
                     QCOMPARE(w.presentation().currentItem(), kItems);
                     press(Qt::Key_Return); // section 4's instructions
                     answerItems(kItems, kItems);
@@ -419,7 +422,7 @@ private slots:
                 QCOMPARE(s.prompts.shown[1].buttons, QMessageBox::Retry | QMessageBox::Cancel);
             }
             if (c.fileKept) {
-                const InterruptedTest kept = LoadInterruptedTest(s.state, s.recoveryFile());
+                const InterruptedTest kept = s.kept();
                 QVERIFY(kept.complete());
                 QCOMPARE(kept.itemAnswer, chosenAnswers());
             }

@@ -62,6 +62,9 @@ TEST_F(ProgramPathsLayout, APortableFolderIsBothRoots) {
     EXPECT_EQ(p.programDir(), dir);
     EXPECT_EQ(p.writableDir(), dir);
     EXPECT_EQ(p.settingsFile(), dir + "/qvoj.ini");
+    // The key of the recovery files stays with the user, not with a folder that may travel on
+    // the data's stick; named, not made.
+    EXPECT_EQ(p.privateDir(), userData.file("qvoj"));
     EXPECT_FALSE(fs::exists(userData.file("qvoj")));
 }
 
@@ -73,6 +76,7 @@ TEST_F(ProgramPathsLayout, AnInstalledTreeReadsFromShareAndWritesToTheUsersDataF
     // Even where the installing user could write into share/, the settings and reports are
     // each user's own.
     EXPECT_EQ(p.writableDir(), userData.file("qvoj"));
+    EXPECT_EQ(p.privateDir(), userData.file("qvoj"));
     EXPECT_EQ(p.reportFile(), userData.file("qvoj/REPORT.PRN"));
     // Settings and reports are confidential: the folder made for them is the user's alone.
     EXPECT_EQ(fs::status(userData.file("qvoj")).permissions() & fs::perms::all,

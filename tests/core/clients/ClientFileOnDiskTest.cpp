@@ -121,9 +121,10 @@ void fillDisk(ProgramState& state, const std::string& folder) {
     test.record = test::sampleClient(kNames[0]);
     test.language = "English";
     const std::string recovery = RecoveryFilePath(state, 1);
+    const RecoverySeal seal = MakeRecoverySeal(state);
     for (int item = 1; item <= 5; ++item) {
         test.item = item;
-        SaveInterruptedTest(fs, recovery, test);
+        SaveInterruptedTest(fs, recovery, test, seal);
     }
     EraseFile(fs, recovery);
 
@@ -142,7 +143,7 @@ void fillDisk(ProgramState& state, const std::string& folder) {
                 try {
                     editAge(saver, 1 + n % 6, std::to_string(10 + n % 80));
                     test.item = 1 + n % 149;
-                    SaveInterruptedTest(fs, recovery, test);
+                    SaveInterruptedTest(fs, recovery, test, seal);
                 } catch (...) {
                 }
             }

@@ -88,7 +88,7 @@ TEST_F(InputFiles, EveryReaderRefusesAnOddFileByNameBeforeReadingIt) {
         {"English.tsv", [](const std::string& path) { ReadQuestionSource(path); }},
         {"DATA401.QVJ.1",
          [](const std::string& path) {
-             LoadInterruptedTest(ProgramState(ProgramPaths("/nonexistent")), path);
+             LoadInterruptedTest(ProgramState(ProgramPaths("/nonexistent")), path, {});
          }},
         {"REPORT.PRN",
          [](const std::string& path) {
@@ -104,14 +104,21 @@ TEST_F(InputFiles, EveryReaderRefusesAnOddFileByNameBeforeReadingIt) {
             plant(odd.kind, path);
             const std::string message = errorOf([&] { r.read(path); });
             EXPECT_NE(message.find(path), std::string::npos) << message;
-            // The client file keeps its own refusals.
+            // The client file and the recovery files keep their own refusals (a link too).
             const bool clientFile = std::string(r.file) == "DATA401.QVJ";
+            const bool recoveryFile = std::string(r.file) == "DATA401.QVJ.1";
             const std::string expected =
-                !clientFile ? odd.expected
-                : odd.kind == Odd::Sparse3GiB
-                    ? "3221225472 bytes long, which is 13825002 client records; it can hold at "
-                      "most 51"
-                    : "is not a plain file";
+                clientFile     ? (odd.kind == Odd::Sparse3GiB
+                                      ? "3221225472 bytes long, which is 13825002 client records; it "
+                                        "can hold at most 51"
+                                      : "is not a plain file")
+                : recoveryFile ? (odd.kind == Odd::Sparse3GiB
+                                      ? "it is 3221225472 bytes long, longer than any recovery file"
+                                  : odd.kind == Odd::Folder  ? "it is a folder, not a plain file"
+                                  : odd.kind == Odd::DevZero ? "it is a link, not a plain file"
+                                                             : "it is a device or a pipe, not a "
+                                                               "plain file")
+                               : odd.expected;
             EXPECT_NE(message.find(expected), std::string::npos) << message;
         }
 }

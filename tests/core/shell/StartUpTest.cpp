@@ -139,7 +139,8 @@ TEST(StartUp, RemovesWhatStoppedSavesLeftInTheProgramAndDataFolders) {
     const std::set<std::string> program = names(f.program), data = names(f.data);
     for (const char* name : {"qvoj.ini.Ab12Cd", "REPORT.PRN.xY98zW"})
         f.program.write(name, "a stopped save's");
-    for (const char* name : {"DATA401.QVJ.q1W2e3", "DATA401.R01.a1b2c3", "checkWriteTest.zzzzzz"})
+    for (const char* name : {"DATA401.QVJ.q1W2e3", "DATA401.R01.a1b2c3", "data401.r07.Q1w2E3",
+                             "DATA401.RID.k9J8h7", "checkWriteTest.zzzzzz"})
         f.data.write(name, "a stopped save's");
     f.data.write("DATA401.R01", "a test under way"); // not a leftover: offered after start-up
 

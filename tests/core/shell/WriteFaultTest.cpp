@@ -67,8 +67,12 @@ struct World {
         data.write("out.prn", "an earlier copy\r\n");
         fs::create_symlink(data.file("out.prn"), program.file("out-link.prn"));
         fs::create_directories(data.file("new")); // a folder just chosen, without a client file
+        recoverySeal = MakeRecoverySeal(state);
         files.clearLog();
     }
+    // What the recovery files are sealed with, made before any fault is played.
+    RecoverySeal recoverySeal;
+    const RecoverySeal& seal() const { return recoverySeal; }
     std::optional<std::string> onDisk(const std::string& path) const {
         if (!fs::exists(path))
             return std::nullopt;
@@ -210,9 +214,12 @@ const WritePath kPaths[] = {
          test.record = w.state.ClientRecords[1];
          test.language = "English";
          test.item = 5;
-         SaveInterruptedTest(w.files, RecoveryFilePath(w.state, 1), test);
+         test.itemAnswer = {0, 1, 2, 1, 2};
+         SaveInterruptedTest(w.files, RecoveryFilePath(w.state, 1), test, w.seal());
      },
-     [](World& w) { return LoadInterruptedTest(w.state, RecoveryFilePath(w.state, 1)).item == 5; },
+     [](World& w) {
+         return LoadInterruptedTest(w.state, RecoveryFilePath(w.state, 1), w.seal()).item == 5;
+     },
      false},
     {"new client file", [](World& w) { return w.data.file("new/" + std::string(kClientFileName)); },
      [](World& w) {
@@ -467,7 +474,7 @@ TEST(WriteTargets, EveryWriterMeetsLinksPipesDevicesAndFoldersByItsRule) {
              InterruptedTest test;
              test.record = w.state.ClientRecords[1];
              test.language = "English";
-             SaveInterruptedTest(w.files, path, test);
+             SaveInterruptedTest(w.files, path, test, w.seal());
          }},
         {"REPORT.PRN", Rule::OwnFile, [](World& w) { return w.state.paths.reportFile(); },
          [](World& w, auto&) {

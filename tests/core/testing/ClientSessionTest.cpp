@@ -12,12 +12,16 @@
 #include "core/testing/QuestionBankBuilder.h"
 #include "core/testing/RecoveryOffer.h"
 #include "support/ClientsOnFile.h"
+#include "support/ShippedBank.h"
 #include "support/TestFiles.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace qvoj {
 namespace {
@@ -34,11 +38,17 @@ std::vector<ClientRecord> clients(int n) {
     return out;
 }
 
-// What the client information screen does when it is accepted for a new client.
+// What the client information and court history screens do when they are accepted for a new
+// client.
 void enter(ClientSession& s, const std::string& name) {
     ASSERT_EQ(StartNewClient(s.state(), "03/04/2026"), s.slot());
     ClientRecord& r = s.state().ClientRecords[std::size_t(s.slot())];
-    r.set(Field::Name, name);
+    const ClientRecord entered = sampleClient(name);
+    for (Field f : {Field::Name, Field::Age, Field::Gender, Field::Race, Field::Education,
+                    Field::ID, Field::DOB})
+        r.set(f, entered.view(f));
+    for (Field f : kCourtFields)
+        r.set(f, entered.view(f));
     r.set(Field::Probation, "4");
 }
 
@@ -268,6 +278,9 @@ struct TestAtTheScreen {
     ClientsOnFile data{clients(1)};
     std::string recovery = data.dir.file("DATA401.R01");
     bool kept() const { return std::filesystem::exists(recovery); }
+    InterruptedTest load() const {
+        return LoadInterruptedTest(data.state, recovery, ReadRecoverySeal(data.state));
+    }
 };
 
 TEST(ClientSession, TheTestIsKeptFromItsStartToItsStoredAnswers) {
@@ -276,21 +289,27 @@ TEST(ClientSession, TheTestIsKeptFromItsStartToItsStoredAnswers) {
     enter(s, "Ana");
     s.setLanguage("Spanish");
     s.beginTest();
+    s.settleTest();
     EXPECT_EQ(s.recoveryFile(), t.recovery);
-    EXPECT_EQ(LoadInterruptedTest(t.data.state, t.recovery).item, 1);
-    EXPECT_EQ(LoadInterruptedTest(t.data.state, t.recovery).record, s.record());
+    EXPECT_EQ(t.load().item, 1);
+    EXPECT_EQ(t.load().record, s.record());
 
     // A failed save does not stop the client; the next answer writes it again.
     t.data.fs.fail(FakeFileSystem::Op::CreateUnique, ENOSPC, 1);
-    EXPECT_FALSE(s.keepTest(3, answersUpTo(2)));
+    s.keepTest(3, answersUpTo(2));
+    s.settleTest();
     EXPECT_FALSE(s.testKept());
-    EXPECT_TRUE(s.keepTest(4, answersUpTo(3)));
-    const InterruptedTest kept = LoadInterruptedTest(t.data.state, t.recovery);
+    s.keepTest(4, answersUpTo(3));
+    s.settleTest();
+    EXPECT_TRUE(s.testKept());
+    const InterruptedTest kept = t.load();
     EXPECT_EQ(kept.item, 4);
     EXPECT_EQ(kept.language, "Spanish");
     EXPECT_EQ(kept.itemAnswer, answersUpTo(3));
 
     // The last answer: stored when the disk takes it, the file then removed.
+    s.keepTest(kItems + 1, answersUpTo(kItems));
+    s.settleTest();
     t.data.fs.fail(FakeFileSystem::Op::Write, ENOSPC, 1);
     try {
         s.finishTest(answersUpTo(kItems));
@@ -300,6 +319,7 @@ TEST(ClientSession, TheTestIsKeptFromItsStartToItsStoredAnswers) {
         EXPECT_NE(message.find("They are kept in " + t.recovery), std::string::npos) << message;
     }
     EXPECT_TRUE(t.kept());
+    EXPECT_TRUE(t.load().complete()) << "the finished test waits for the next start";
     EXPECT_FALSE(s.committed());
     EXPECT_EQ(t.data.state.ClientCount, 1);
 
@@ -309,6 +329,53 @@ TEST(ClientSession, TheTestIsKeptFromItsStartToItsStoredAnswers) {
     EXPECT_EQ(t.data.state.ClientCount, 2);
     EXPECT_EQ(t.data.onFile(2).get(Field::Answers), AnswersFromItemAnswer(answersUpTo(kItems)));
     EXPECT_EQ(trimBlanks(t.data.onFile(2).view(Field::Name)), "Ana");
+}
+
+// Saving goes on off the caller's thread: while the disk holds a save up, answer after answer
+// is handed over without waiting, the newest replacing the one waiting; the file ends with
+// the newest, and nothing is written once the test has ended.
+TEST(ClientSession, TheCallerNeverWaitsForTheDiskAndNoLateSaveOutlivesTheEnd) {
+    for (const bool aborted : {false, true}) {
+        TestAtTheScreen t;
+        ClientSession s(t.data.state, ClientSession::Kind::NewClient);
+        enter(s, "Ana");
+        s.beginTest();
+        s.settleTest();
+        // The disk holds every sync until the test lets it go (or gives up waiting, which
+        // only a caller that waited for the disk would need).
+        std::atomic<bool> release{false}, gaveUp{false};
+        std::atomic<int> held{0};
+        t.data.fs.before(FakeFileSystem::Op::Sync, [&] {
+            ++held;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!release && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            gaveUp = gaveUp || !release;
+        });
+        t.data.fs.clearLog();
+        s.keepTest(2, answersUpTo(1));
+        while (held == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int item = 3; item <= 41; ++item)
+            s.keepTest(item, answersUpTo(item - 1));
+        release = true;
+        EXPECT_FALSE(gaveUp) << "an answer waited for the disk";
+        if (aborted) {
+            s.abortTest();
+            EXPECT_FALSE(t.kept());
+        } else {
+            s.settleTest();
+            EXPECT_EQ(t.load().item, 41) << "the newest state is the one kept";
+            EXPECT_EQ(t.data.fs.calls(FakeFileSystem::Op::Sync), 2)
+                << "the one under way, then the newest: those between were replaced waiting";
+            s.finishTest(answersUpTo(kItems));
+            EXPECT_FALSE(t.kept());
+        }
+        // Handed over after the end: nothing is written.
+        s.keepTest(50, answersUpTo(49));
+        s.settleTest();
+        EXPECT_FALSE(t.kept()) << (aborted ? "aborted" : "finished");
+    }
 }
 
 TEST(ClientSession, AnAbortedTestLeavesNoFileAndNoClient) {
@@ -333,7 +400,8 @@ TEST(ClientSession, AResumedTestGoesOnInItsOwnFile) {
     test.item = 60;
     test.itemAnswer = answersUpTo(59);
     const std::string file = t.data.dir.file("DATA401.R07");
-    SaveInterruptedTest(t.data.fs, file, test);
+    const RecoverySeal seal = MakeRecoverySeal(t.data.state);
+    SaveInterruptedTest(t.data.fs, file, test, seal);
     {
         ClientSession s(t.data.state, test, file);
         EXPECT_EQ(s.slot(), 2);
@@ -342,18 +410,20 @@ TEST(ClientSession, AResumedTestGoesOnInItsOwnFile) {
         s.beginTest();
         EXPECT_FALSE(t.kept()) << "no new file";
         s.keepTest(61, answersUpTo(60));
-        EXPECT_EQ(LoadInterruptedTest(t.data.state, file).item, 61);
     }
-    // Not finished: the client goes, its file stays for the next start.
-    EXPECT_TRUE(std::filesystem::exists(file));
+    // Not finished: the client goes, its file stays for the next start, holding its last
+    // answer.
+    EXPECT_EQ(LoadInterruptedTest(t.data.state, file, seal).item, 61);
     EXPECT_EQ(t.data.state.ClientRecords[2], ClientRecord());
     EXPECT_EQ(t.data.state.ClientCount, 1);
 }
 
 // ---- What start-up makes of a recovery file ----
 
-TEST(RecoveryOffer, EachFileIsToldLeftRemovedOrOffered) {
+TEST(RecoveryOffer, EachFileIsToldRemovedOrOffered) {
     ClientsOnFile data(clients(1));
+    test::installShippedBank(data.state.paths.programDir());
+    const RecoverySeal seal = MakeRecoverySeal(data.state);
     InterruptedTest ended;
     ended.record = sampleClient("Done");
     ended.language = "English";
@@ -363,23 +433,106 @@ TEST(RecoveryOffer, EachFileIsToldLeftRemovedOrOffered) {
     stored.set(Field::Answers, AnswersFromItemAnswer(ended.itemAnswer));
     InterruptedTest halfway = ended;
     halfway.item = 30;
+    InterruptedTest french = halfway;
+    french.language = "French";
 
-    data.dir.write("DATA401.R01", "QVOJ interrupted test 1\nlanguage Eng");
-    data.dir.write("DATA401.R02", EncodeInterruptedTest(halfway));
-    data.dir.write("DATA401.R03", EncodeInterruptedTest(ended));
+    data.dir.write("DATA401.R01", "QVOJ interrupted test 2\nlocation ");
+    data.dir.write("DATA401.R02", EncodeInterruptedTest(halfway, seal));
+    data.dir.write("data401.r03", EncodeInterruptedTest(ended, seal));
     std::filesystem::create_directory(data.dir.file("DATA401.R04"));
+    data.dir.write("DATA401.R05", EncodeInterruptedTest(french, seal));
     using K = RecoveryFinding::Kind;
-    EXPECT_EQ(ExamineRecoveryFile(data.state, data.dir.file("DATA401.R01")).kind, K::Damaged);
-    const RecoveryFinding offered = ExamineRecoveryFile(data.state, data.dir.file("DATA401.R02"));
-    EXPECT_EQ(offered.kind, K::Offer);
-    EXPECT_EQ(offered.test.item, 30);
-    EXPECT_EQ(offered.message, DescribeInterruptedTest(halfway));
-    EXPECT_EQ(ExamineRecoveryFile(data.state, data.dir.file("DATA401.R03")).kind, K::Offer);
-    EXPECT_EQ(ExamineRecoveryFile(data.state, data.dir.file("DATA401.R04")).kind, K::Unreadable);
+    auto examine = [&] { return ExamineRecoveryFiles(data.state, FindRecoveryFiles(data.state)); };
+    std::vector<RecoveryFinding> found = examine();
+    ASSERT_EQ(found.size(), 5u);
+    EXPECT_EQ(found[0].kind, K::Unusable);
+    EXPECT_EQ(found[1].kind, K::Offer);
+    EXPECT_EQ(found[1].test.item, 30);
+    EXPECT_EQ(found[1].message, DescribeInterruptedTest(halfway));
+    EXPECT_EQ(found[2].kind, K::Offer);
+    EXPECT_EQ(found[2].path, data.dir.file("data401.r03"));
+    EXPECT_EQ(found[3].kind, K::Unusable);
+    EXPECT_EQ(found[4].kind, K::Unusable);
+    EXPECT_NE(found[4].message.find("\"French\" is not one of the question bank's"),
+              std::string::npos)
+        << found[4].message;
 
     data.state.ClientRecords[2] = stored;
     data.state.ClientCount = 2;
-    EXPECT_EQ(ExamineRecoveryFile(data.state, data.dir.file("DATA401.R03")).kind, K::AlreadyStored);
+    EXPECT_EQ(examine()[2].kind, K::AlreadyStored);
+
+    // Without this installation's key, nothing it sealed is taken; nothing is made either.
+    std::filesystem::remove(data.state.paths.privateDir() + "/" + kRecoveryKeyName);
+    found = examine();
+    EXPECT_EQ(found[1].kind, K::Unusable);
+    EXPECT_NE(found[1].message.find("another user account or on another computer"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(data.state.paths.privateDir() + "/" + kRecoveryKeyName));
+}
+
+// Two disks made alike (the same client file, the same inode), one program: a test under way
+// on disk A, its recovery file copied whole to disk B. B's start refuses it and stores
+// nothing; A's own start offers it.
+TEST(RecoveryOffer, ATestCopiedToAnotherDiskMadeAlikeIsRefusedThere) {
+    test::TempDir program;
+    test::installShippedBank(program.path());
+    ClientsOnFile diskA(clients(2)), diskB(clients(2));
+    for (ClientsOnFile* disk : {&diskA, &diskB}) {
+        disk->fs.giveEveryFileOneIdentity();
+        disk->state.paths = ProgramPaths(program.path());
+        disk->state.QuestionDbPath = disk->state.paths.questionDbPath();
+    }
+    {
+        ClientSession s(diskB.state, ClientSession::Kind::NewClient);
+        enter(s, "Ben");
+        s.beginTest(); // disk B has had a test of its own: it has its id
+        s.abortTest();
+    }
+    {
+        ClientSession s(diskA.state, ClientSession::Kind::NewClient);
+        enter(s, "Ana");
+        s.beginTest();
+        s.keepTest(kItems + 1, answersUpTo(kItems));
+        s.settleTest();
+        diskB.dir.write("DATA401.R01", diskA.dir.read("DATA401.R01"));
+    } // the program stops here: A's file stays
+
+    const std::vector<RecoveryFinding> onB =
+        ExamineRecoveryFiles(diskB.state, FindRecoveryFiles(diskB.state));
+    ASSERT_EQ(onB.size(), 1u);
+    EXPECT_EQ(onB[0].kind, RecoveryFinding::Kind::Unusable);
+    EXPECT_NE(onB[0].message.find("belongs to another data location"), std::string::npos)
+        << onB[0].message;
+    EXPECT_EQ(diskB.state.ClientCount, 2);
+
+    const std::vector<RecoveryFinding> onA =
+        ExamineRecoveryFiles(diskA.state, FindRecoveryFiles(diskA.state));
+    ASSERT_EQ(onA.size(), 1u);
+    EXPECT_EQ(onA[0].kind, RecoveryFinding::Kind::Offer);
+}
+
+// However many files cannot be used, one message tells them, and stays readable.
+TEST(RecoveryOffer, TheFilesThatCannotBeUsedAreToldInOneMessage) {
+    EXPECT_EQ(UnusableRecoveryFilesMessage({}), "");
+    std::vector<RecoveryFinding> findings;
+    for (int n = 1; n <= 99; ++n)
+        findings.push_back(
+            {n == 50 ? RecoveryFinding::Kind::Offer : RecoveryFinding::Kind::Unusable,
+             "/d/DATA401.R" + std::string(n < 10 ? "0" : "") + std::to_string(n),
+             "it is damaged",
+             {}});
+    const std::string text = UnusableRecoveryFilesMessage(findings);
+    EXPECT_TRUE(text.starts_with("98 recovery files of interrupted on-screen tests cannot be used"))
+        << text;
+    EXPECT_NE(text.find("/d/DATA401.R01: it is damaged.\n"), std::string::npos);
+    EXPECT_NE(text.find("/d/DATA401.R10: it is damaged.\n... and 88 more."), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("DATA401.R11"), std::string::npos);
+    EXPECT_LT(text.size(), 1000u);
+    findings.resize(1);
+    EXPECT_TRUE(UnusableRecoveryFilesMessage(findings).starts_with(
+        "A recovery file of an interrupted on-screen test cannot be used:\n\n/d/DATA401.R01: it "
+        "is damaged.\n\nIt is left as it is"));
 }
 
 TEST(RecoveryOffer, TheSupervisorsAnswerAndTheSecretCodeDecide) {
