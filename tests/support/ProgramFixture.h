@@ -4,6 +4,7 @@
 // can be made to fail as a write-protected disk does (the tests run as root, where a
 // read-only folder is still writable).
 #include "app/ProgramScreens.h"
+#include "app/shell/ActivityLogNotice.h"
 #include "app/shell/DataLocationPrompts.h"
 #include "app/shell/Screens.h"
 #include "app/shell/frmMainMenu.h"
@@ -28,6 +29,9 @@ namespace qvoj::test {
 class ProtectableFileSystem : public ForwardingFileSystem {
 public:
     bool writeProtected = false;
+    // Writes to the activity log fail as on a disk with no room left (the client file's saves
+    // still go through).
+    bool logDiskFull = false;
 
     OpenFile createUnique(const std::string& f, const std::string& prefix) override {
         refuse(f);
@@ -40,6 +44,15 @@ public:
     OpenFile openInPlace(const std::string& p) override {
         refuse(p);
         return real().openInPlace(p);
+    }
+    OpenFile openForAppend(const std::string& p) override {
+        refuse(p);
+        return real().openForAppend(p);
+    }
+    void write(OpenFile& f, std::string_view bytes) override {
+        if (logDiskFull && f.path().find("/DATA401.L") != std::string::npos)
+            throw failedFileOperation("Cannot write", f.path(), ENOSPC);
+        real().write(f, bytes);
     }
 
 private:
@@ -103,6 +116,7 @@ struct Program {
             settings.write("Settings", "SecretCodeHash", defaultSecretCodeHash());
             WriteINIFilePath(settings, dataDir.path());
         }
+        showActivityLogNotices(state.log(), shownPrompts);
         ProgramServices services;
         services.state = &state;
         services.settings = &settings;

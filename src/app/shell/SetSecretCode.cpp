@@ -1,8 +1,10 @@
 #include "app/shell/SetSecretCode.h"
 
+#include "core/audit/ActivityLog.h"
 #include "core/base/Text.h"
 #include "core/shell/SecretCode.h"
 #include "core/shell/SecretCodeChange.h"
+#include "core/vault/LocationKind.h"
 
 #include <cerrno>
 #include <csignal>
@@ -103,6 +105,24 @@ std::optional<std::string> ask(int in, std::ostream& out, const char* prompt) {
     return line;
 }
 
+// The change goes into the activity log of the data location the program last opened, when
+// that location is there: a remembered disk that is not plugged in holds no client file, and
+// is given no log.
+void recordChange(const SettingsFile& settings, std::ostream& err) {
+    FileSystem& files = settings.fileSystem();
+    const std::string location = GetINIFilePath(settings);
+    try {
+        if (ClassifyLocation(files, location).kind == LocationKind::NoClientFile)
+            return;
+    } catch (const std::exception&) {
+        return; // no data location to be found there
+    }
+    ActivityLog log(files);
+    log.useDataLocation(location);
+    if (const LogResult r = log.record(SecretCodeChanged{}); r.notice)
+        err << *r.notice << '\n';
+}
+
 } // namespace
 
 int runSetSecretCode(SettingsFile& settings, int in) {
@@ -133,6 +153,7 @@ int runSetSecretCode(SettingsFile& settings, int in, std::ostream& out, std::ost
             << '\n';
         return 2;
     }
+    recordChange(settings, err);
     out << "The Secret Code has been changed in " << settings.path() << ".\n";
     return 0;
 }

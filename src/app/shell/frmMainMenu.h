@@ -55,6 +55,8 @@ public:
     void selectDataDrive();
     void toggleNumLock();
     void togglePrintDOS();
+    // Options, "Activity Log...": the Secret Code, then the log's viewer.
+    void showActivityLog();
     void addNonDeviantClient();
     // timNumLock's tick: holds Num Lock on while the option is set, stops the timer otherwise.
     void numLockTick();
@@ -117,6 +119,7 @@ private:
     QAction* mnuOptionsNumLock_ = nullptr;
     QAction* mnuOptionsPrintDOS_ = nullptr;
     QAction* mnuSecretCode_ = nullptr;
+    QAction* mnuActivityLog_ = nullptr;
     QAction* mnuHelpAbout_ = nullptr;
     QTimer timNumLock_;
 };

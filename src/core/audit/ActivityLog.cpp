@@ -57,14 +57,19 @@ std::string LocalTimestamp(std::time_t t) {
 }
 
 std::string OperatingSystemUser() {
-    const uid_t uid = ::getuid();
-    passwd entry{};
-    passwd* found = nullptr;
-    std::vector<char> buffer(4096);
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        found->pw_name && *found->pw_name)
-        return found->pw_name;
-    return "uid " + std::to_string(uid);
+    // Looked up once: the user does not change while the program runs, and the lookup may ask
+    // a directory service.
+    static const std::string user = [] {
+        const uid_t uid = ::getuid();
+        passwd entry{};
+        passwd* found = nullptr;
+        std::vector<char> buffer(4096);
+        if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_name && *found->pw_name)
+            return std::string(found->pw_name);
+        return "uid " + std::to_string(uid);
+    }();
+    return user;
 }
 
 ActivityLog::ActivityLog(FileSystem& fs, ActivityLogOptions options)
@@ -87,12 +92,19 @@ int ActivityLog::currentNumber() const {
 }
 
 LogResult ActivityLog::record(const ActivityEvent& event) {
+    return record(event, false);
+}
+
+LogResult ActivityLog::recordIfSameLog(const ActivityEvent& event) {
+    return record(event, true);
+}
+
+LogResult ActivityLog::record(const ActivityEvent& event, bool sameLogOnly) {
     LogResult result;
     if (dataPath_.empty())
         return result;
     try {
-        result.notice = append(DescribeEvent(event));
-        result.written = true;
+        result.written = append(DescribeEvent(event), sameLogOnly, result.notice);
     } catch (const std::exception& e) {
         // A file error mostly; whatever it is, the log never stops the work it records.
         head_.reset();
@@ -108,7 +120,7 @@ LogResult ActivityLog::record(const ActivityEvent& event) {
     return result;
 }
 
-std::optional<std::string> ActivityLog::append(LogEntry entry) {
+bool ActivityLog::append(LogEntry entry, bool sameLogOnly, std::optional<std::string>& notice) {
     entry.time = options_.now();
     entry.user = options_.user;
     entry.version = options_.version;
@@ -122,7 +134,6 @@ std::optional<std::string> ActivityLog::append(LogEntry entry) {
         return e;
     };
 
-    std::optional<std::string> notice;
     std::optional<SetAside> setAside; // what the header of a log started now says
     std::string path;
     const auto startNewLog = [&](SetAside why) {
@@ -157,10 +168,14 @@ std::optional<std::string> ActivityLog::append(LogEntry entry) {
         }
 
         const FileInfo now = fs_->info(file);
+        if (sameLogOnly && !(head_ && head_->file.sameFileAs(now)))
+            return false;
         std::uint64_t size = now.size;
         std::string previous; // the chain's last line, which the next line follows
         std::string out;      // everything written now, in one write
-        if (head_ && head_->file.sameFileAs(now) && head_->size == now.size) {
+        // Where it must be the same log, its bytes tell: two disks made alike may hold their
+        // logs under the same inode, at the same length.
+        if (!sameLogOnly && head_ && head_->file.sameFileAs(now) && head_->size == now.size) {
             previous = head_->lastLine;
         } else {
             const FileContents contents = fs_->readRegular(path);
@@ -176,6 +191,8 @@ std::optional<std::string> ActivityLog::append(LogEntry entry) {
                 (head_->size > bytes.size() ||
                  bytes.compare(head_->size - head_->lastLine.size() - 1, head_->lastLine.size() + 1,
                                head_->lastLine + "\n") != 0);
+            if (sameLogOnly && (lost || !check.usable()))
+                return false;
             if (lost || !check.usable()) {
                 startNewLog({lost ? "damaged: lines this program wrote were changed or removed"
                              : check.state == LogCheck::State::Foreign
@@ -221,7 +238,7 @@ std::optional<std::string> ActivityLog::append(LogEntry entry) {
             fs_->syncFolder(dataPath_); // the new log's name lasts too
         fs_->close(file);
         head_ = Head{now, size + out.size(), line};
-        return notice;
+        return true;
     }
     throw FileError(0, path, "Cannot write " + path + ": it keeps changing under the program");
 }

@@ -1,5 +1,6 @@
 #include "core/clients/NameDeletion.h"
 
+#include "core/audit/ActivityLog.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/Leftovers.h"
 
@@ -58,7 +59,9 @@ void DeleteClientNames(ProgramState& state) {
         // A save writes a new file and lets the old one's blocks go, names and all: the names
         // are written over where they lie first, then the whole table is saved as usual.
         OverwriteNamesInPlace(state, table, slots);
-        StoreClientRecords(state, table);
+        RecordWhenStored(
+            state.log(), [&] { StoreClientRecords(state, table); },
+            [&] { return NamesDeleted{slots}; });
     }
     RemoveDataLeftovers(state);
 }

@@ -133,6 +133,8 @@ std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::st
         // the disk and carry on with it. Either way the menu's list shows another table now.
         state.RefreshNames = true;
         loaded = true;
+        state.log().useDataLocation(location);
+        state.log().record(DataLocationOpened{state.ClientCount});
         writeTest(*state.files, state.DataPath);
         RemoveDataLeftovers(state);
     } catch (const ClientFileRefused& e) {
@@ -210,6 +212,10 @@ ChooseResult runDialogue(ProgramState& state, SettingsFile& settings, DataLocati
                 creationAgreed = true;
                 try {
                     CreateClientFile(*state.files, candidate + "/" + kClientFileName);
+                    // Told to the new file's own log; the open then adopts that log.
+                    state.log().useDataLocation(candidate);
+                    state.log().record(ClientFileCreated{});
+                    state.log().useDataLocation(state.DataPath);
                     continue; // and open it
                 } catch (const FileError& e) {
                     error = classify(e);
