@@ -5,8 +5,8 @@
 #include "app/shell/Prompts.h"
 #include "core/shell/DataLocation.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -150,15 +150,16 @@ void frmDriveSelect::fillList() {
         // The open location first, whatever kind of place it is.
         const auto it = std::find_if(shown_.begin(), shown_.end(),
                                      [&](const DrivePlace& p) { return p.path == open; });
-        DrivePlace place = it != shown_.end()
-                               ? *it
-                               : DrivePlace{QStringLiteral("Open now (%1)").arg(open), open, false};
+        DrivePlace place = it != shown_.end() ? *it
+                                              : DrivePlace{QStringLiteral("Open now (%1)").arg(open),
+                                                           open, false};
         if (it != shown_.end())
             shown_.erase(it);
         shown_.prepend(place);
     }
-    if (!result_.isEmpty() && std::none_of(shown_.begin(), shown_.end(),
-                                           [&](const DrivePlace& p) { return p.path == result_; }))
+    if (!result_.isEmpty() && std::none_of(shown_.begin(), shown_.end(), [&](const DrivePlace& p) {
+            return p.path == result_;
+        }))
         shown_.append({result_, result_, false}); // a folder picked earlier with the chooser
     drDrive_->clear();
     for (const DrivePlace& place : shown_)
