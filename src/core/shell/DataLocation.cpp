@@ -133,8 +133,6 @@ std::optional<LocationError> OpenDataLocation(ProgramState& state, const std::st
         // the disk and carry on with it. Either way the menu's list shows another table now.
         state.RefreshNames = true;
         loaded = true;
-        state.log().useDataLocation(location);
-        state.log().record(DataLocationOpened{state.ClientCount});
         writeTest(*state.files, state.DataPath);
         RemoveDataLeftovers(state);
     } catch (const ClientFileRefused& e) {
@@ -172,6 +170,19 @@ void remember(SettingsFile& settings, DataLocationUi& ui, const std::string& loc
 std::string shownDrive(const std::string& location) {
     const bool designator = location.size() == 2 && location[1] == ':';
     return shown(designator ? upperAscii(location) : location);
+}
+
+// When the dialogue has put a location's clients in the table (on its way, perhaps, to a
+// choice it then left), that location's activity log is the one written to from now on, and
+// it is told. After the dialogue's own questions, so that a log the disk will not take is
+// reported after the disk itself.
+ChooseResult logged(ProgramState& state, ChooseResult result) {
+    if (result != ChooseResult::EndProgram &&
+        (locationAdopted(result) || state.log().dataLocation() != state.DataPath)) {
+        state.log().useDataLocation(state.DataPath);
+        state.log().record(DataLocationOpened{state.ClientCount});
+    }
+    return result;
 }
 
 // The dialogue of ChooseDataLocation. `first`, when given, is tried before the drive dialog
@@ -266,14 +277,14 @@ ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, Dat
     std::optional<std::string> first;
     if (startup)
         first = GetINIFilePath(settings);
-    return runDialogue(state, settings, ui, first);
+    return logged(state, runDialogue(state, settings, ui, first));
 }
 
 ChooseResult ReopenDataLocation(ProgramState& state, SettingsFile& settings, DataLocationUi& ui,
                                 const std::string& message) {
     if (!ui.askYesNo(shown(message) + "\n\nOpen the data disk again?"))
         return ChooseResult::Returned;
-    return runDialogue(state, settings, ui, state.DataPath);
+    return logged(state, runDialogue(state, settings, ui, state.DataPath));
 }
 
 } // namespace qvoj
