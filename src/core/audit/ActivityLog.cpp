@@ -92,19 +92,26 @@ int ActivityLog::currentNumber() const {
 }
 
 LogResult ActivityLog::record(const ActivityEvent& event) {
-    return record(event, false);
+    return record({event}, false);
+}
+
+LogResult ActivityLog::recordAll(const std::vector<ActivityEvent>& events) {
+    return record(events, false);
 }
 
 LogResult ActivityLog::recordIfSameLog(const ActivityEvent& event) {
-    return record(event, true);
+    return record({event}, true);
 }
 
-LogResult ActivityLog::record(const ActivityEvent& event, bool sameLogOnly) {
+LogResult ActivityLog::record(const std::vector<ActivityEvent>& events, bool sameLogOnly) {
     LogResult result;
-    if (dataPath_.empty())
+    if (dataPath_.empty() || events.empty())
         return result;
     try {
-        result.written = append(DescribeEvent(event), sameLogOnly, result.notice);
+        std::vector<LogEntry> entries;
+        for (const ActivityEvent& e : events)
+            entries.push_back(DescribeEvent(e));
+        result.written = append(std::move(entries), sameLogOnly, result.notice);
     } catch (const std::exception& e) {
         // A file error mostly; whatever it is, the log never stops the work it records.
         head_.reset();
@@ -120,15 +127,19 @@ LogResult ActivityLog::record(const ActivityEvent& event, bool sameLogOnly) {
     return result;
 }
 
-bool ActivityLog::append(LogEntry entry, bool sameLogOnly, std::optional<std::string>& notice) {
-    entry.time = options_.now();
-    entry.user = options_.user;
-    entry.version = options_.version;
+bool ActivityLog::append(std::vector<LogEntry> entries, bool sameLogOnly,
+                         std::optional<std::string>& notice) {
+    const std::string time = options_.now();
+    for (LogEntry& entry : entries) {
+        entry.time = time;
+        entry.user = options_.user;
+        entry.version = options_.version;
+    }
     const auto lineOf = [&](std::string_view event, std::vector<LogDetail> details) {
         LogEntry e;
-        e.time = entry.time;
-        e.user = entry.user;
-        e.version = entry.version;
+        e.time = time;
+        e.user = options_.user;
+        e.version = options_.version;
         e.event = std::string(event);
         e.details = std::move(details);
         return e;
@@ -229,8 +240,11 @@ bool ActivityLog::append(LogEntry entry, bool sameLogOnly, std::optional<std::st
             previous = EncodeLogLine(lineOf(kLogStartedEvent, std::move(header)), "");
             out += previous + "\n";
         }
-        const std::string line = EncodeLogLine(entry, previous);
-        out += line + "\n";
+        std::string line;
+        for (const LogEntry& entry : entries) {
+            line = EncodeLogLine(entry, line.empty() ? previous : line);
+            out += line + "\n";
+        }
 
         fs_->write(file, out);
         fs_->syncData(file);

@@ -68,6 +68,8 @@ public:
 
     // Appends the event's line. Never throws a file error: a failure is returned.
     LogResult record(const ActivityEvent& event);
+    // Several events at once, their lines in one write (a run over many clients).
+    LogResult recordAll(const std::vector<ActivityEvent>& events);
     // The same, but only into the log this object last wrote to, found where it left it (the
     // same file, its last line still in place); otherwise nothing is written and nothing said.
     // For what concerns a disk that may have been swapped for another since: the folder may now
@@ -85,9 +87,10 @@ private:
         std::string lastLine;
     };
 
-    LogResult record(const ActivityEvent& event, bool sameLogOnly);
-    // True when the line was written; false when `sameLogOnly` found another log.
-    bool append(LogEntry entry, bool sameLogOnly, std::optional<std::string>& notice);
+    LogResult record(const std::vector<ActivityEvent>& events, bool sameLogOnly);
+    // True when the lines were written; false when `sameLogOnly` found another log.
+    bool append(std::vector<LogEntry> entries, bool sameLogOnly,
+                std::optional<std::string>& notice);
     int currentNumber() const;
 
     FileSystem* fs_;
