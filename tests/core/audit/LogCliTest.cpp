@@ -2,6 +2,7 @@
 // the chain checked: a line edited, removed or swapped with its neighbour is named on standard
 // error with exit status 1; a log set aside, or none at all, is a failure too.
 #include "core/audit/ActivityLog.h"
+#include "core/audit/LogView.h"
 #include "support/ReportTool.h"
 #include "support/TempDir.h"
 
@@ -123,6 +124,30 @@ TEST_F(ReportLogCli, ALineEditedRemovedOrSwappedIsNamedAtThatLine) {
             << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+// What the tool writes is recorded, a line per client: which output, and whether the clients'
+// names were in it.
+TEST_F(ReportLogCli, EveryExportIsRecordedALinePerClient) {
+    const std::string kCase = std::string(QVOJ_FIXTURE_DIR) + "/report-case";
+    const TempDir data, out;
+    data.write("DATA401.QVJ", TempDir::readFile(kCase + "/data/DATA401.QVJ"));
+    const std::string args = "--program-dir '" + kCase + "/program' --data '" + data.path() + "' ";
+    ASSERT_EQ(runReportTool(args + "--client 2 --scores").exitCode, 0);
+    ASSERT_EQ(runReportTool(args + "--all --csv --output '" + out.file("all.csv") + "'").exitCode,
+              0);
+    ASSERT_EQ(runReportTool(args + "--client 5 --output -").exitCode, 0);
+
+    std::vector<std::string> lines;
+    for (const LogRecord& r : ReadActivityLog(data.read("DATA401.LOG")).records)
+        if (r.event == "report exported")
+            lines.push_back(std::to_string(r.slot) + " " + DetailsText(r));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "2 output=scores; names=included", "1 output=csv; names=left out",
+                         "2 output=csv; names=left out", "3 output=csv; names=left out",
+                         "4 output=csv; names=left out", "5 output=csv; names=left out",
+                         "6 output=csv; names=left out", "5 output=report; names=included"}));
+    EXPECT_EQ(runReportTool("--data '" + data.path() + "' --log").exitCode, 0);
 }
 
 TEST_F(ReportLogCli, NoLogOrALogSetAsideFails) {
