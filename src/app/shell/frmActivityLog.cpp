@@ -226,10 +226,12 @@ void frmActivityLog::activated() {
         lblChain_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
         lblChain_->setAccessibleDescription(QStringLiteral("The log is not whole."));
     }
-    const QSignalBlocker quiet(cmbClient_);
-    for (const LogViewer::ClientChoice& c : viewer_->choices())
-        cmbClient_->addItem(shown(c.label));
-    cmbClient_->setCurrentIndex(0);
+    {
+        const QSignalBlocker quiet(cmbClient_);
+        for (const LogViewer::ClientChoice& c : viewer_->choices())
+            cmbClient_->addItem(shown(c.label));
+        cmbClient_->setCurrentIndex(0);
+    }
     showClient(0);
     grdLog_->resizeColumnsToContents();
     NormalCursor();
