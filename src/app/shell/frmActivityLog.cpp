@@ -122,6 +122,8 @@ frmActivityLog::frmActivityLog(const ProgramServices& services, QWidget* parent,
     grdLog_->setWordWrap(false);
     grdLog_->setAlternatingRowColors(true);
     grdLog_->verticalHeader()->hide();
+    grdLog_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdLog_->verticalHeader()->setDefaultSectionSize(grdLog_->fontMetrics().height() + 6);
     grdLog_->horizontalHeader()->setStretchLastSection(true);
     wheelOnlyWithFocus(grdLog_);
 
@@ -233,7 +235,10 @@ void frmActivityLog::activated() {
         cmbClient_->setCurrentIndex(0);
     }
     showClient(0);
+    // Each column as wide as what it shows, the details taking the room that is left.
+    grdLog_->horizontalHeader()->setStretchLastSection(false);
     grdLog_->resizeColumnsToContents();
+    grdLog_->horizontalHeader()->setStretchLastSection(true);
     NormalCursor();
     choices().screenActivated();
 }

@@ -57,8 +57,9 @@ std::optional<std::size_t> LogViewer::typeDigit(char digit, std::int64_t atMs) {
 }
 
 const std::vector<std::string>& LogViewer::columns() {
-    static const std::vector<std::string> names = {"Time",    "Event", "Client",  "ID",
-                                                   "Details", "User",  "Version", "Line"};
+    // The details last: they are the longest, and the table gives the last column the room.
+    static const std::vector<std::string> names = {"Time", "Event",   "Client", "ID",
+                                                   "User", "Version", "Line",   "Details"};
     return names;
 }
 
@@ -68,10 +69,10 @@ std::vector<std::string> LogViewer::cells(const LogRow& row) {
             r.event,
             r.slot == 0 ? std::string() : std::to_string(r.slot),
             r.id,
-            DetailsText(r),
             r.user,
             r.version,
-            row.file + ":" + std::to_string(r.line)};
+            row.file + ":" + std::to_string(r.line),
+            DetailsText(r)};
 }
 
 std::string LogViewer::fullText(const LogRow& row) {

@@ -105,8 +105,8 @@ TEST(LogViewer, ListsTheClientsTheLogNamesAndShowsOneAtATime) {
     ASSERT_EQ(viewer.rows().size(), 2u);
     EXPECT_EQ(LogViewer::cells(viewer.rows()[0]),
               (std::vector<std::string>{"2026-12-12T14:03:07+01:00", "report printed", "2", "B-2",
-                                        "printer=office; job=7; mode=rendered", "tester", "4.1",
-                                        "DATA401.LOG:5"}));
+                                        "tester", "4.1", "DATA401.LOG:5",
+                                        "printer=office; job=7; mode=rendered"}));
     EXPECT_EQ(LogViewer::fullText(viewer.rows()[0]),
               "DATA401.LOG, line 5\n2026-12-12T14:03:07+01:00  report printed\nClient 2, ID B-2\n"
               "User tester, version 4.1\nprinter = office\njob = 7\nmode = rendered\n");
