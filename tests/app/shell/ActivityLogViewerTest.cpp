@@ -45,14 +45,6 @@ struct Logged : Program {
         state.log().record(ReportSavedAsPdf{client(*this, 1)});
         return true;
     }
-    ProgramServices services() {
-        ProgramServices s;
-        s.state = &state;
-        s.settings = &settings;
-        s.prompts = &prompts;
-        s.screens = &screens;
-        return s;
-    }
 };
 
 QTableView* table(QWidget* w) {
