@@ -19,6 +19,11 @@ fail() {
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qvoj-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# The example's clients in a copy: qvoj-report records what it writes in the data location's
+# activity log, which must not land in the source tree.
+data_dir=$work/case-data
+mkdir "$data_dir"
+cp "$case_dir/data/DATA401.QVJ" "$data_dir/"
 
 # The package, made afresh.
 rm -f "$build"/qvoj_*.deb
@@ -91,7 +96,7 @@ done
 drop_lines() { awk -v lines=" $1" 'index(lines, " " FNR " ") == 0' "$2"; }
 for client in 1 2 3 4 5 6; do
   expected_report=$case_dir/expected/REPORT_$client.PRN
-  "$root/usr/bin/qvoj-report" --program-dir "$case_dir/program" --data "$case_dir/data" \
+  "$root/usr/bin/qvoj-report" --program-dir "$case_dir/program" --data "$data_dir" \
     --client "$client" --output - >"$work/report" || { fail "client $client: qvoj-report failed"; continue; }
   mask=$(grep -n -F '[footer line' "$expected_report" | cut -d: -f1 | tr '\n' ' ')
   cmp -s <(drop_lines "$mask" "$expected_report") <(drop_lines "$mask" "$work/report") || fail "client $client: the report differs from $expected_report"
@@ -99,7 +104,7 @@ done
 
 # The printed pages as a PDF, made by the helper the package installs beside qvoj-report's
 # own folder; and a text run that loads no Qt library at all.
-"$root/usr/bin/qvoj-report" --program-dir "$case_dir/program" --data "$case_dir/data" --client 1 \
+"$root/usr/bin/qvoj-report" --program-dir "$case_dir/program" --data "$data_dir" --client 1 \
   --pdf "$work/report.pdf" || fail "qvoj-report --pdf failed"
 head -c 5 "$work/report.pdf" 2>/dev/null | cmp -s - <(printf '%%PDF-') || fail "qvoj-report --pdf wrote no PDF"
 if objdump -p "$root/usr/bin/qvoj-report" | grep -q 'NEEDED.*Qt'; then
@@ -108,17 +113,17 @@ fi
 
 # With its own tables, as installed: the scores as a spreadsheet, and REPORT.PRN written to the
 # user's data folder, never into the unpacked tree.
-"$root/usr/bin/qvoj-report" --data "$case_dir/data" --all --csv >"$work/scores.csv" ||
+"$root/usr/bin/qvoj-report" --data "$data_dir" --all --csv >"$work/scores.csv" ||
   fail "qvoj-report --csv with the package's own tables failed"
 [ "$(wc -l <"$work/scores.csv")" -eq 7 ] || fail "the spreadsheet holds $(wc -l <"$work/scores.csv") lines, not a header and 6 clients"
 head -c 10 "$work/scores.csv" | cmp -s - <(printf '\xef\xbb\xbfClient,') || fail "the spreadsheet does not start with its header"
-"$root/usr/bin/qvoj-report" --data "$case_dir/data" --client 1 || fail "qvoj-report to REPORT.PRN failed"
+"$root/usr/bin/qvoj-report" --data "$data_dir" --client 1 || fail "qvoj-report to REPORT.PRN failed"
 [ -s "$XDG_DATA_HOME/qvoj/REPORT.PRN" ] || fail "REPORT.PRN is not in the user's data folder"
 [ ! -e "$root/usr/share/qvoj/REPORT.PRN" ] || fail "REPORT.PRN was written into the installed tree"
 
 # cmake --install into any folder gives a tree that runs from there, just as the package does.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-"$work/prefix/bin/qvoj-report" --data "$case_dir/data" --client 2 --output "$work/prefix-report" ||
+"$work/prefix/bin/qvoj-report" --data "$data_dir" --client 2 --output "$work/prefix-report" ||
   fail "qvoj-report installed with cmake --install cannot report from its own tables"
 
 if [ "$failures" -gt 0 ]; then

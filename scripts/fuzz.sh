@@ -17,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-targets=(ClientFile Settings ScoringTables ReportTexts Paragraphs ResponseChecks)
+targets=(ClientFile Settings ScoringTables ReportTexts Paragraphs ResponseChecks ActivityLog)
 out=build-fuzz
 
 . scripts/generator.sh

@@ -8,6 +8,7 @@
 #include "app/shell/DataLocationPrompts.h"
 #include "app/shell/Screens.h"
 #include "app/shell/frmAbout.h"
+#include "app/shell/frmActivityLog.h"
 #include "app/testing/InterruptedTestOffer.h"
 #include "app/testing/frmNewEntry.h"
 #include "app/testing/frmPresentQA.h"
@@ -45,6 +46,9 @@ void registerProgramScreens(const ProgramServices& services) {
                            [services, reportOptions](QWidget* parent, ClientSession*) {
                                return frmPrintSelected(services, *reportOptions, parent).run();
                            });
+    screens.registerScreen(ScreenId::ActivityLog, [services](QWidget* parent, ClientSession*) {
+        return frmActivityLog(services, parent).run();
+    });
     screens.registerScreen(ScreenId::SelectEntryMethod,
                            [services](QWidget* parent, ClientSession*) {
                                return frmSelectEntryMethod(services, parent).run();

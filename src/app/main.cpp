@@ -2,6 +2,7 @@
 // program folder, and hands over to the main menu, whose load step is the start-up.
 #include "app/ProgramScreens.h"
 #include "app/scoring/CupsPrinter.h"
+#include "app/shell/ActivityLogNotice.h"
 #include "app/shell/Application.h"
 #include "app/shell/EncryptLocationCommand.h"
 #include "app/shell/Module1.h"
@@ -220,6 +221,7 @@ int main(int argc, char** argv) {
     qvoj::SettingsFile settings(paths.settingsFile());
     qvoj::MessageBoxPrompts prompts;
     qvoj::askWhenSettingsBusy(settings, prompts);
+    qvoj::showActivityLogNotices(state.log(), prompts);
     qvoj::Screens screens(prompts);
     SoundOnFirstUse sound;
     qvoj::ProgramServices services;

@@ -2,6 +2,8 @@
 // without a display, for staff and scripts. The scoring and the report are the program's
 // own; this file only reads the command line and routes the output.
 #include "cli/ReportPdf.h"
+#include "core/audit/ActivityLog.h"
+#include "core/audit/LogView.h"
 #include "core/base/SafeWrite.h"
 #include "core/base/TerminalInput.h"
 #include "core/base/Text.h"
@@ -27,8 +29,10 @@ using namespace qvoj;
 constexpr int kExitOk = 0, kExitDataError = 1, kExitUsage = 2, kExitLocked = 3;
 
 constexpr const char* kHelp = R"(Usage: qvoj-report --data DIR (--client N | --all) [options]
+       qvoj-report --data DIR --log
 
-Scores QVO-J clients and writes their reports, or their scores, without a display.
+Scores QVO-J clients and writes their reports, or their scores, without a display; or
+prints the data location's activity log and checks it.
 
   --data DIR         the data location: the folder that holds DATA401.QVJ, or
                      DATA401.QVE for an encrypted one (required)
@@ -80,12 +84,28 @@ Scores QVO-J clients and writes their reports, or their scores, without a displa
                      terminal, not echoed. Not read for a plain data location.
                      An encrypted location's REPORT.PRN goes to the private runtime
                      folder ($XDG_RUNTIME_DIR/qvoj, in memory), never to a disk
+  --log              instead of scoring: print every line of the data location's
+                     activity log (DATA401.LOG, and DATA401.L02 ... when a damaged
+                     log was set aside), oldest first, one line each: the file and
+                     line ("DATA401.LOG:3"), then the line's fields, tab-separated
+                     (time, user, version, event, client, ID, details), as the log
+                     writes them; and check the chain of hashes that ties each line
+                     to the one before it. Standard error says whether it holds, or
+                     names the first line that breaks it; a line a crash cut short
+                     at the end is told as a notice, not as a break
   --help             show this text
   --version          show the version
 
-Exit status: 0 success; 1 a data error (a missing or malformed client file, table or
-text file; one line on standard error names the file and what is wrong); 2 bad usage;
-3 an encrypted data location that was not unlocked (no passphrase given, or a wrong one).
+Every report, score line, spreadsheet or PDF written is recorded in the data location's
+activity log (one line per client: which output, and whether names were in it), when the
+data location can be written; a read-only data disk is left as it is.
+
+Exit status: 0 success (--log: the log holds); 1 a data error (a missing or malformed
+client file, table or text file; one line on standard error names the file and what is
+wrong), or with --log: no log there, or a log whose chain is broken, that is not this
+program's, or that was set aside (standard error names the file and the line); 2 bad
+usage; 3 an encrypted data location that was not unlocked (no passphrase given, or a
+wrong one).
 )";
 
 // One line on standard error. Paths, arguments and values quoted from files may hold control
@@ -107,6 +127,7 @@ struct Options {
     std::optional<std::string> output;
     std::optional<std::string> pdf;
     std::optional<int> passphraseFd;
+    bool log = false;
 };
 
 struct UsageError {
@@ -158,6 +179,8 @@ Options parseArguments(int argc, char** argv) {
                 throw UsageError{"--passphrase-fd needs a file descriptor number, not \"" + v +
                                  "\""};
             o.passphraseFd = static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
+        } else if (arg == "--log") {
+            o.log = true;
         } else {
             throw UsageError{"unknown argument \"" + arg + "\""};
         }
@@ -168,6 +191,11 @@ Options parseArguments(int argc, char** argv) {
         throw UsageError{"--with-names goes with --csv"};
     if (!o.dataDir)
         throw UsageError{"--data DIR is required"};
+    if (o.log) {
+        if (o.all || o.client || o.summary || o.scores || o.csv || o.output || o.pdf)
+            throw UsageError{"--log goes with --data alone"};
+        return o;
+    }
     if (o.all == o.client.has_value())
         throw UsageError{"give either --client N or --all"};
     if (o.pdf && (o.scores || o.csv || o.output))
@@ -290,7 +318,53 @@ LocationKey unlockLocation(const Options& o, const FileSystem& files, const std:
     }
 }
 
+// --log: the log's lines on standard output, its verdict on standard error.
+int printLog(const std::string& dataDir) {
+    const std::vector<LogFile> files = ReadActivityLogs(systemFileSystem(), dataDir);
+    if (files.empty()) {
+        complain(ActivityLogPath(dataDir, 1) + ": no activity log there");
+        return kExitDataError;
+    }
+    const std::string listing = LogListing(files);
+    if (std::fwrite(listing.data(), 1, listing.size(), stdout) != listing.size() ||
+        std::fflush(stdout) != 0) {
+        complain(std::string("cannot write to standard output: ") + std::strerror(errno));
+        return kExitDataError;
+    }
+    const LogVerdict verdict = VerifyActivityLogs(files);
+    for (const std::string& notice : verdict.notices)
+        complain(notice);
+    if (!verdict.holds) {
+        complain(verdict.problem);
+        return kExitDataError;
+    }
+    if (verdict.notices.empty())
+        complain(verdict.summary);
+    return kExitOk;
+}
+
+// What was written, into the data location's activity log: a line for each client. A log the
+// data disk will not take (a read-only disk) changes nothing here; a damaged log set aside is
+// said.
+void recordExport(ProgramState& state, const Options& o, const std::vector<int>& clients) {
+    const ExportOutput output = o.pdf      ? ExportOutput::Pdf
+                                : o.csv    ? ExportOutput::Csv
+                                : o.scores ? ExportOutput::Scores
+                                           : ExportOutput::Report;
+    // A report and a score line carry the name; the spreadsheet only when asked to.
+    const bool names = !o.csv || o.withNames;
+    std::vector<ActivityEvent> events;
+    for (const int slot : clients)
+        events.push_back(ReportExported{ClientRef(slot, state.ClientRecords.at(std::size_t(slot))),
+                                        output, names});
+    state.log().useDataLocation(state.DataPath);
+    if (const LogResult r = state.log().recordAll(events); r.written && r.notice)
+        complain(*r.notice);
+}
+
 int run(const Options& o) {
+    if (o.log)
+        return printLog(*o.dataDir);
     ProgramState state(o.programDir ? ProgramPaths(*o.programDir)
                                     : ProgramPaths::forExecutableDir(executableDir()));
     state.DataPath = *o.dataDir;
@@ -335,6 +409,7 @@ int run(const Options& o) {
 
     if (o.pdf) {
         WriteToTarget(*state.files, *o.pdf, MakeReportPdf(out, "QVO-J report"));
+        recordExport(state, o, clients);
         return kExitOk;
     }
     const std::string target =
@@ -351,6 +426,7 @@ int run(const Options& o) {
     } else {
         WriteFileAtomically(*state.files, target, out);
     }
+    recordExport(state, o, clients);
     return kExitOk;
 }
 

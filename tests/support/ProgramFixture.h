@@ -4,7 +4,9 @@
 // can be made to fail as a write-protected disk does (the tests run as root, where a
 // read-only folder is still writable).
 #include "app/ProgramScreens.h"
+#include "app/shell/ActivityLogNotice.h"
 #include "app/shell/DataLocationPrompts.h"
+#include "app/shell/ProgramServices.h"
 #include "app/shell/Screens.h"
 #include "app/shell/frmMainMenu.h"
 #include "core/clients/ClientFile.h"
@@ -13,6 +15,7 @@
 #include "core/shell/Settings.h"
 #include "core/testing/ClientSession.h"
 #include "support/ForwardingFileSystem.h"
+#include "support/ScriptedDevices.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 
@@ -28,6 +31,12 @@ namespace qvoj::test {
 class ProtectableFileSystem : public ForwardingFileSystem {
 public:
     bool writeProtected = false;
+    // Where the protection holds: under this folder only (the data disk), or everywhere when
+    // empty.
+    std::string protectedFolder;
+    // Writes to the activity log fail as on a disk with no room left (the client file's saves
+    // still go through).
+    bool logDiskFull = false;
 
     OpenFile createUnique(const std::string& f, const std::string& prefix) override {
         refuse(f);
@@ -41,10 +50,19 @@ public:
         refuse(p);
         return real().openInPlace(p);
     }
+    OpenFile openForAppend(const std::string& p) override {
+        refuse(p);
+        return real().openForAppend(p);
+    }
+    void write(OpenFile& f, std::string_view bytes) override {
+        if (logDiskFull && f.path().find("/DATA401.L") != std::string::npos)
+            throw failedFileOperation("Cannot write", f.path(), ENOSPC);
+        real().write(f, bytes);
+    }
 
 private:
     void refuse(const std::string& p) const {
-        if (writeProtected)
+        if (writeProtected && p.rfind(protectedFolder, 0) == 0)
             throw failedFileOperation("Cannot write", p, EROFS);
     }
 };
@@ -88,6 +106,10 @@ struct Program {
     ScriptedPrompts prompts;
     // What the screens show their messages with: `prompts`, unless the test gives real boxes.
     Prompts& shownPrompts;
+    // The printer the screens print to: every job recorded.
+    ScriptedRawPrinter rawPrinter;
+    ScriptedReportPrinter pagePrinter;
+    ScriptedPrinter printer{rawPrinter, pagePrinter};
     Screens screens;
     QQueue<QString> driveAnswers; // what the drive dialog gives back, one per display
     int driveShown = 0;
@@ -103,12 +125,8 @@ struct Program {
             settings.write("Settings", "SecretCodeHash", defaultSecretCodeHash());
             WriteINIFilePath(settings, dataDir.path());
         }
-        ProgramServices services;
-        services.state = &state;
-        services.settings = &settings;
-        services.prompts = &shownPrompts;
-        services.screens = &screens;
-        registerProgramScreens(services);
+        showActivityLogNotices(state.log(), shownPrompts);
+        registerProgramScreens(services());
         // The real screens, but for the drive dialog, which answers as the test says.
         screens.setDataLocationUi([this](QWidget* parent) -> std::unique_ptr<DataLocationUi> {
             return std::make_unique<DataLocationPrompts>(shownPrompts, parent, [this] {
@@ -116,6 +134,17 @@ struct Program {
                 return driveAnswers.isEmpty() ? QString() : driveAnswers.dequeue();
             });
         });
+    }
+
+    // What the screens are given (for a test that opens one of its own).
+    ProgramServices services() {
+        ProgramServices s;
+        s.state = &state;
+        s.settings = &settings;
+        s.prompts = &shownPrompts;
+        s.screens = &screens;
+        s.printer = &printer;
+        return s;
     }
 
     // Start-up as the program runs it (the splash's close made quick); false when the

@@ -72,6 +72,7 @@ public:
         : raw_(raw), pages_(pages) {}
 
     int connections = 0;
+    int jobsTaken = 0;       // the number the last job taken was given
     int connectFailures = 0; // the next this many connections fail as with no print server
     // Runs on the print thread at each job, before it is recorded (to look while it prints).
     std::function<void(const PrintJob&)> onJob;
@@ -89,7 +90,7 @@ private:
     class Connection : public PrinterConnection {
     public:
         explicit Connection(ScriptedPrinter& printer) : printer_(printer) {}
-        void print(const PrintJob& job, const std::string& title) override {
+        PrintedJob print(const PrintJob& job, const std::string& title) override {
             if (printer_.onJob)
                 printer_.onJob(job);
             const QString t = QString::fromStdString(title);
@@ -102,6 +103,7 @@ private:
                 printer_.raw_.jobs.push_back({job.bytes, t});
             else
                 printer_.pages_.jobs.push_back({job.pages, t});
+            return {"scripted", ++printer_.jobsTaken};
         }
 
     private:

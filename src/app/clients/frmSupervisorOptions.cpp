@@ -252,7 +252,7 @@ bool frmSupervisorOptions::eventFilter(QObject* watched, QEvent* e) {
 void frmSupervisorOptions::execute() {
     const SupervisorOperation operation = tabs_.operation();
     if (NeedsSecretCode(operation) &&
-        !AskSecretCode(*services_.prompts, *services_.settings, this)) {
+        !AskSecretCode(*services_.prompts, *services_.settings, this, &state().log())) {
         finish(false);
         return;
     }

@@ -121,14 +121,14 @@ public:
         api_.close(http_);
     }
 
-    void print(const PrintJob& job, const std::string& title) override {
-        if (job.raw) {
-            submit(job.bytes.data(), job.bytes.size(), CUPS_FORMAT_RAW, true, title);
-            return;
-        }
+    PrintedJob print(const PrintJob& job, const std::string& title) override {
+        if (job.raw)
+            return {name_,
+                    submit(job.bytes.data(), job.bytes.size(), CUPS_FORMAT_RAW, true, title)};
         const QByteArray pdf =
             ReportPageRenderer(paper_).pdf(job.pages, QString::fromStdString(title));
-        submit(pdf.constData(), std::size_t(pdf.size()), CUPS_FORMAT_PDF, false, title);
+        return {name_,
+                submit(pdf.constData(), std::size_t(pdf.size()), CUPS_FORMAT_PDF, false, title)};
     }
 
 private:
@@ -140,9 +140,9 @@ private:
     void startRequest() { waiting_.silentSteps = 0; }
 
     // One job of one document; the queue's answer to each step is checked, and a job that
-    // cannot be completed is cancelled rather than left half sent.
-    void submit(const char* data, std::size_t size, const char* format, bool raw,
-                const std::string& title) {
+    // cannot be completed is cancelled rather than left half sent. Returns the job's number.
+    int submit(const char* data, std::size_t size, const char* format, bool raw,
+               const std::string& title) {
         cups_option_t* options = nullptr;
         int count = 0;
         if (raw)
@@ -170,6 +170,7 @@ private:
         startRequest();
         if (api_.finishDocument(http_, name_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
             throw fail("finishing");
+        return job;
     }
 
     const Cups& api_;

@@ -42,14 +42,26 @@ PrintRunOutcome RunPrinting(const ProgramServices& services, QWidget* parent,
     // Only on the print thread: the printer, looked up at the first job and again after a
     // failure (the supervisor may have mended what was wrong).
     auto connection = std::make_shared<std::unique_ptr<PrinterConnection>>();
-    steps.print = [printer, printDOS, connection,
+    ProgramState* state = services.state;
+    steps.print = [printer, printDOS, connection, state, &window,
                    token = stop.get_token()](const ReportToPrint& r) {
         if (!printer)
             throw PrinterError("This program has no printer.");
         try {
             if (!*connection)
                 *connection = printer->connect(token);
-            (*connection)->print(MakePrintJob(r.report, printDOS), PrintJobTitle(r.slot));
+            const PrintedJob taken =
+                (*connection)->print(MakePrintJob(r.report, printDOS), PrintJobTitle(r.slot));
+            // Into the activity log from the screens' thread, as every event is; before the
+            // run's end reaches the window.
+            QMetaObject::invokeMethod(
+                &window,
+                [state, slot = r.slot, taken, printDOS] {
+                    state->log().record(ReportPrinted{
+                        ClientRef(slot, state->ClientRecords.at(std::size_t(slot))), taken.printer,
+                        taken.job, printDOS ? PrintMode::Raw : PrintMode::Rendered});
+                },
+                Qt::QueuedConnection);
         } catch (const PrinterError&) {
             connection->reset();
             throw;

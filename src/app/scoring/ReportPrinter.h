@@ -18,12 +18,18 @@
 
 namespace qvoj {
 
+// A job the printing system took: the printer's (queue's) name and the job's number there.
+struct PrintedJob {
+    std::string printer;
+    int job = 0;
+};
+
 class PrinterConnection {
 public:
     virtual ~PrinterConnection() = default;
     // Sends the job to the printer looked up when the connection was made, as one job titled
-    // `title`. Throws PrinterError.
-    virtual void print(const PrintJob& job, const std::string& title) = 0;
+    // `title`, and says which job it became. Throws PrinterError.
+    virtual PrintedJob print(const PrintJob& job, const std::string& title) = 0;
 };
 
 class ReportPrinter {

@@ -136,6 +136,7 @@ void frmViewReport::activated() {
         return;
     }
     Text1_->setPlainText(shownText(report_));
+    state().log().record(ReportViewed{ClientRef(state().CurrentClient, state().current())});
     NormalCursor();
 }
 
@@ -172,6 +173,8 @@ void frmViewReport::saveAsPdf() {
         reportFailure(*services_.prompts, e);
         return;
     }
+    // The file's name stays out of the log: the user may have named it after the client.
+    state().log().record(ReportSavedAsPdf{ClientRef(state().CurrentClient, state().current())});
     NormalCursor();
 }
 

@@ -6,6 +6,7 @@
 #include "app/shell/ReportFailure.h"
 #include "app/shell/TextBridge.h"
 #include "app/shell/frmMyInputBox.h"
+#include "core/audit/ActivityLog.h"
 #include "core/base/SafeWrite.h"
 #include "core/shell/SecretCode.h"
 #include "core/shell/SecretCodeChange.h"
@@ -31,9 +32,9 @@ std::optional<std::string> askNewCode(Prompts& prompts, const QString& help, QWi
 
 } // namespace
 
-bool ChangeSecretCode(Prompts& prompts, SettingsFile& settings, QWidget* parent) {
+bool ChangeSecretCode(Prompts& prompts, SettingsFile& settings, QWidget* parent, ActivityLog* log) {
     if (CurrentSecretCodeAsked(settings)) {
-        if (!AskSecretCode(prompts, settings, parent))
+        if (!AskSecretCode(prompts, settings, parent, log))
             return false;
     } else if (prompts.message(Prompts::Icon::Information, kProgramTitle,
                                toQString(NoCurrentSecretCodeMessage(settings)),
@@ -58,9 +59,14 @@ bool ChangeSecretCode(Prompts& prompts, SettingsFile& settings, QWidget* parent)
                         QMessageBox::Ok);
         return false;
     }
+    const auto changed = [log] {
+        if (log)
+            log->record(SecretCodeChanged{});
+    };
     try {
         StoreSecretCode(settings, *first);
     } catch (const FileNotDurable& e) {
+        changed();
         reportFailure(prompts, e); // the settings file holds the new code
         return true;
     } catch (const std::exception& e) {
@@ -68,6 +74,7 @@ bool ChangeSecretCode(Prompts& prompts, SettingsFile& settings, QWidget* parent)
         reportFailure(prompts, e);
         return false;
     }
+    changed();
     prompts.message(Prompts::Icon::Information, kProgramTitle, toQString(kSecretCodeChangedMessage),
                     QMessageBox::Ok);
     return true;

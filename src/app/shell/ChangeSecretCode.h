@@ -6,12 +6,14 @@ class QWidget;
 
 namespace qvoj {
 
+class ActivityLog;
 class Prompts;
 class SettingsFile;
 
 // True when a new Secret Code was stored (the supervisor has been told); false when the dialogue
 // was cancelled, a code was refused or it could not be stored (the supervisor has been told
 // why), the code then being as it was.
-bool ChangeSecretCode(Prompts& prompts, SettingsFile& settings, QWidget* parent = nullptr);
+bool ChangeSecretCode(Prompts& prompts, SettingsFile& settings, QWidget* parent = nullptr,
+                      ActivityLog* log = nullptr);
 
 } // namespace qvoj

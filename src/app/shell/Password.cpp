@@ -8,13 +8,14 @@
 
 namespace qvoj {
 
-bool AskSecretCode(Prompts& prompts, const SettingsFile& settings, QWidget* parent) {
+bool AskSecretCode(Prompts& prompts, const SettingsFile& settings, QWidget* parent,
+                   ActivityLog* log) {
     if (const std::optional<std::string> locked = SecretCodeLocked(settings)) {
         prompts.message(Prompts::Icon::Critical, QStringLiteral("Secret Code"), toQString(*locked),
                         QMessageBox::Ok);
         return false;
     }
-    SecretCodeGuard guard(settings);
+    SecretCodeGuard guard(settings, log);
     frmMyInputBox box(prompts);
     for (;;) {
         box.setInputLength(int(kSecretCodeMaxLength));
@@ -45,8 +46,9 @@ bool AskSecretCode(Prompts& prompts, const SettingsFile& settings, QWidget* pare
     }
 }
 
-StepEnd AskFinishedTestCode(Prompts& prompts, const SettingsFile& settings, QWidget* parent) {
-    if (AskSecretCode(prompts, settings, parent))
+StepEnd AskFinishedTestCode(Prompts& prompts, const SettingsFile& settings, QWidget* parent,
+                            ActivityLog* log) {
+    if (AskSecretCode(prompts, settings, parent, log))
         return StepEnd::Proceed;
     return SecretCodeLocked(settings) ? StepEnd::Abort : StepEnd::Cancel;
 }

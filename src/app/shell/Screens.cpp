@@ -19,6 +19,7 @@ constexpr std::array<const char*, kScreenCount> kScreenNames = {
     "frmSupervisorOptions",
     "frmViewReport",
     "frmPrintSelected",
+    "frmActivityLog",
 };
 
 } // namespace

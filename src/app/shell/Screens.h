@@ -36,8 +36,9 @@ enum class ScreenId {
     SupervisorOptions,
     ViewReport,
     PrintSelected,
+    ActivityLog,
 };
-inline constexpr int kScreenCount = int(ScreenId::PrintSelected) + 1;
+inline constexpr int kScreenCount = int(ScreenId::ActivityLog) + 1;
 
 // The screen's object name ("frmClientInfo").
 QString screenName(ScreenId id);

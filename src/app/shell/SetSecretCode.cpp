@@ -1,9 +1,11 @@
 #include "app/shell/SetSecretCode.h"
 
 #include "core/base/TerminalInput.h"
+#include "core/audit/ActivityLog.h"
 #include "core/base/Text.h"
 #include "core/shell/SecretCode.h"
 #include "core/shell/SecretCodeChange.h"
+#include "core/vault/LocationKind.h"
 
 #include <iostream>
 #include <optional>
@@ -27,6 +29,24 @@ std::optional<std::string> ask(int in, std::ostream& out, const char* prompt) {
     if (line)
         line = toSingleByte(*line);
     return line;
+}
+
+// The change goes into the activity log of the data location the program last opened, when
+// that location is there: a remembered disk that is not plugged in holds no client file, and
+// is given no log.
+void recordChange(const SettingsFile& settings, std::ostream& err) {
+    FileSystem& files = settings.fileSystem();
+    const std::string location = GetINIFilePath(settings);
+    try {
+        if (ClassifyLocation(files, location).kind == LocationKind::NoClientFile)
+            return;
+    } catch (const std::exception&) {
+        return; // no data location to be found there
+    }
+    ActivityLog log(files);
+    log.useDataLocation(location);
+    if (const LogResult r = log.record(SecretCodeChanged{}); r.notice)
+        err << *r.notice << '\n';
 }
 
 } // namespace
@@ -59,6 +79,7 @@ int runSetSecretCode(SettingsFile& settings, int in, std::ostream& out, std::ost
             << '\n';
         return 2;
     }
+    recordChange(settings, err);
     out << "The Secret Code has been changed in " << settings.path() << ".\n";
     return 0;
 }

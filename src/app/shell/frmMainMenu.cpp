@@ -6,6 +6,7 @@
 #include "app/shell/FocusRules.h"
 #include "app/shell/Module1.h"
 #include "app/shell/NumLock.h"
+#include "app/shell/Password.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/ReportFailure.h"
 #include "app/shell/ScreenBody.h"
@@ -134,7 +135,7 @@ void frmMainMenu::buildMenuBar() {
     mnuSecretCode_ = mnuAudio_->addAction(QStringLiteral("Change &Secret Code..."));
     mnuSecretCode_->setObjectName(QStringLiteral("mnuSecretCode"));
     connect(mnuSecretCode_, &QAction::triggered, this, [this] {
-        ChangeSecretCode(prompts_, settings_, this);
+        ChangeSecretCode(prompts_, settings_, this, &state_.log());
         activationStep();
     });
     mnuEncryptLocation_ = mnuAudio_->addAction(QStringLiteral("&Encrypt Data Location..."));
@@ -146,6 +147,10 @@ void frmMainMenu::buildMenuBar() {
         ChangeDataPassphraseDialogue(prompts_, settings_, state_, this);
         activationStep();
     });
+    // Supervisor work, behind the Secret Code as the supervisor screen's operations are.
+    mnuActivityLog_ = mnuAudio_->addAction(QStringLiteral("&Activity Log..."));
+    mnuActivityLog_->setObjectName(QStringLiteral("mnuActivityLog"));
+    connect(mnuActivityLog_, &QAction::triggered, this, &frmMainMenu::showActivityLog);
 
     mnuHelpAbout_ = bar->addAction(QStringLiteral("&About..."));
     mnuHelpAbout_->setObjectName(QStringLiteral("mnuHelpAbout"));
@@ -362,6 +367,12 @@ void frmMainMenu::editCurrentClient() {
             screen = ScreenId::CourtHistory;
         sequence.stepEnded(screens_.open(screen, this, &client).end);
     }
+}
+
+void frmMainMenu::showActivityLog() {
+    if (AskSecretCode(prompts_, settings_, this, &state_.log()))
+        screens_.open(ScreenId::ActivityLog, this);
+    activationStep();
 }
 
 void frmMainMenu::endProgram() {

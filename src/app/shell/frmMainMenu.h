@@ -57,6 +57,8 @@ public:
     void encryptDataLocation();
     void toggleNumLock();
     void togglePrintDOS();
+    // Options, "Activity Log...": the Secret Code, then the log's viewer.
+    void showActivityLog();
     void addNonDeviantClient();
     // timNumLock's tick: holds Num Lock on while the option is set, stops the timer otherwise.
     void numLockTick();
@@ -121,6 +123,7 @@ private:
     QAction* mnuSecretCode_ = nullptr;
     QAction* mnuEncryptLocation_ = nullptr;
     QAction* mnuDataPassphrase_ = nullptr;
+    QAction* mnuActivityLog_ = nullptr;
     QAction* mnuHelpAbout_ = nullptr;
     QTimer timNumLock_;
 };

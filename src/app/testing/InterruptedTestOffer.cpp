@@ -38,7 +38,8 @@ void take(const ProgramServices& s, QWidget* menu, const InterruptedTest& test,
         if (!test.complete()) {
             // As after every test a client completes: the menu only behind the Secret Code.
             if (s.screens->open(ScreenId::PresentQA, menu, &client).proceeded())
-                while (AskFinishedTestCode(prompts, *s.settings, menu) == StepEnd::Cancel) {
+                while (AskFinishedTestCode(prompts, *s.settings, menu, &s.state->log()) ==
+                       StepEnd::Cancel) {
                 }
             return;
         }
@@ -81,7 +82,8 @@ bool offer(const ProgramServices& s, QWidget* menu, const RecoveryFinding& found
     const OfferAnswer answer = button == QMessageBox::Yes  ? OfferAnswer::Resume
                                : button == QMessageBox::No ? OfferAnswer::Discard
                                                            : OfferAnswer::Later;
-    const bool code = OfferNeedsSecretCode(answer) && AskSecretCode(prompts, *s.settings, menu);
+    const bool code =
+        OfferNeedsSecretCode(answer) && AskSecretCode(prompts, *s.settings, menu, &state.log());
     switch (DecideOffer(found.test, answer, code)) {
     case OfferAction::Leave:
         return false;

@@ -125,7 +125,7 @@ StepEnd frmSelectEntryMethod::runStep(ClientSession& client, const NewClientSequ
         QApplication::processEvents();
         fraSelectMethod_->hide();
         msgPanel()->setText(toQString(kPressEnterToContinue));
-        return AskFinishedTestCode(*services_.prompts, *services_.settings, this);
+        return AskFinishedTestCode(*services_.prompts, *services_.settings, this, &state().log());
     case EntryStep::AnswerSheet:
         return open(ScreenId::NewEntry);
     case EntryStep::End:

@@ -54,6 +54,7 @@ frmVerify::frmVerify(const ProgramServices& services, ClientSession& client, QWi
                   QStringLiteral("Test Data Input Verification"), parent),
       services_(services), client_(client), target_(client.answerTarget()),
       verification_(target_.record().view(Field::Answers)) {
+    client_.markVerification();
     auto* outer = new QVBoxLayout(frame());
     outer->setContentsMargins(12, 12, 12, 12);
     frAll_ = new QGroupBox(QStringLiteral("Data Verification"), frame());

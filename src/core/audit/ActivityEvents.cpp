@@ -54,8 +54,8 @@ std::string change(std::string_view before, std::string_view after) {
     return quoted(before) + " -> " + quoted(after);
 }
 
-std::string_view text(EntryMethod m) {
-    return m == EntryMethod::OnScreen ? "on screen" : "answer sheet";
+std::string_view text(ClientEntry m) {
+    return m == ClientEntry::OnScreen ? "on screen" : "answer sheet";
 }
 std::string_view text(AnswerSource s) {
     switch (s) {
@@ -183,8 +183,8 @@ struct Describe {
     }
     LogEntry operator()(const NamesDeleted& e) const {
         return Entry("names deleted")
-            .detail("count", static_cast<int>(e.slots.size()))
-            .detail("slots", slotList(e.slots))
+            .detail("count", static_cast<int>(e.clientSlots.size()))
+            .detail("slots", slotList(e.clientSlots))
             .done();
     }
     LogEntry operator()(const SecretCodeChanged&) const {

@@ -63,7 +63,8 @@ struct ItemChange {
 };
 std::vector<ItemChange> AnswerChanges(const ClientRecord& before, const ClientRecord& after);
 
-enum class EntryMethod { OnScreen, AnswerSheet };
+// How a new client's answers were obtained (the entry-method screen's choice).
+enum class ClientEntry { OnScreen, AnswerSheet };
 enum class AnswerSource { OnScreen, Keyed, Resumed };
 enum class PrintMode { Raw, Rendered };
 enum class ExportOutput { Report, Scores, Csv, Pdf };
@@ -76,7 +77,7 @@ struct DataLocationOpened {
 struct ClientFileCreated {};
 struct ClientAdded {
     ClientRef client;
-    EntryMethod method;
+    ClientEntry method;
     std::string language; // the question-bank table of an on-screen test; empty for a sheet
 };
 struct AnswersStored {
@@ -115,7 +116,8 @@ struct ReportExported { // by qvoj-report
     bool withNames;
 };
 struct NamesDeleted {
-    std::vector<int> slots; // the clients whose names were deleted
+    // The clients whose names were deleted. (Not "slots": a word Qt takes for its own.)
+    std::vector<int> clientSlots;
 };
 struct SecretCodeChanged {};
 struct WrongSecretCodes {

@@ -57,14 +57,19 @@ std::string LocalTimestamp(std::time_t t) {
 }
 
 std::string OperatingSystemUser() {
-    const uid_t uid = ::getuid();
-    passwd entry{};
-    passwd* found = nullptr;
-    std::vector<char> buffer(4096);
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        found->pw_name && *found->pw_name)
-        return found->pw_name;
-    return "uid " + std::to_string(uid);
+    // Looked up once: the user does not change while the program runs, and the lookup may ask
+    // a directory service.
+    static const std::string user = [] {
+        const uid_t uid = ::getuid();
+        passwd entry{};
+        passwd* found = nullptr;
+        std::vector<char> buffer(4096);
+        if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_name && *found->pw_name)
+            return std::string(found->pw_name);
+        return "uid " + std::to_string(uid);
+    }();
+    return user;
 }
 
 ActivityLog::ActivityLog(FileSystem& fs, ActivityLogOptions options)
@@ -87,12 +92,26 @@ int ActivityLog::currentNumber() const {
 }
 
 LogResult ActivityLog::record(const ActivityEvent& event) {
+    return record({event}, false);
+}
+
+LogResult ActivityLog::recordAll(const std::vector<ActivityEvent>& events) {
+    return record(events, false);
+}
+
+LogResult ActivityLog::recordIfSameLog(const ActivityEvent& event) {
+    return record({event}, true);
+}
+
+LogResult ActivityLog::record(const std::vector<ActivityEvent>& events, bool sameLogOnly) {
     LogResult result;
-    if (dataPath_.empty())
+    if (dataPath_.empty() || events.empty())
         return result;
     try {
-        result.notice = append(DescribeEvent(event));
-        result.written = true;
+        std::vector<LogEntry> entries;
+        for (const ActivityEvent& e : events)
+            entries.push_back(DescribeEvent(e));
+        result.written = append(std::move(entries), sameLogOnly, result.notice);
     } catch (const std::exception& e) {
         // A file error mostly; whatever it is, the log never stops the work it records.
         head_.reset();
@@ -108,21 +127,24 @@ LogResult ActivityLog::record(const ActivityEvent& event) {
     return result;
 }
 
-std::optional<std::string> ActivityLog::append(LogEntry entry) {
-    entry.time = options_.now();
-    entry.user = options_.user;
-    entry.version = options_.version;
+bool ActivityLog::append(std::vector<LogEntry> entries, bool sameLogOnly,
+                         std::optional<std::string>& notice) {
+    const std::string time = options_.now();
+    for (LogEntry& entry : entries) {
+        entry.time = time;
+        entry.user = options_.user;
+        entry.version = options_.version;
+    }
     const auto lineOf = [&](std::string_view event, std::vector<LogDetail> details) {
         LogEntry e;
-        e.time = entry.time;
-        e.user = entry.user;
-        e.version = entry.version;
+        e.time = time;
+        e.user = options_.user;
+        e.version = options_.version;
         e.event = std::string(event);
         e.details = std::move(details);
         return e;
     };
 
-    std::optional<std::string> notice;
     std::optional<SetAside> setAside; // what the header of a log started now says
     std::string path;
     const auto startNewLog = [&](SetAside why) {
@@ -157,10 +179,14 @@ std::optional<std::string> ActivityLog::append(LogEntry entry) {
         }
 
         const FileInfo now = fs_->info(file);
+        if (sameLogOnly && !(head_ && head_->file.sameFileAs(now)))
+            return false;
         std::uint64_t size = now.size;
         std::string previous; // the chain's last line, which the next line follows
         std::string out;      // everything written now, in one write
-        if (head_ && head_->file.sameFileAs(now) && head_->size == now.size) {
+        // Where it must be the same log, its bytes tell: two disks made alike may hold their
+        // logs under the same inode, at the same length.
+        if (!sameLogOnly && head_ && head_->file.sameFileAs(now) && head_->size == now.size) {
             previous = head_->lastLine;
         } else {
             const FileContents contents = fs_->readRegular(path);
@@ -176,6 +202,8 @@ std::optional<std::string> ActivityLog::append(LogEntry entry) {
                 (head_->size > bytes.size() ||
                  bytes.compare(head_->size - head_->lastLine.size() - 1, head_->lastLine.size() + 1,
                                head_->lastLine + "\n") != 0);
+            if (sameLogOnly && (lost || !check.usable()))
+                return false;
             if (lost || !check.usable()) {
                 startNewLog({lost ? "damaged: lines this program wrote were changed or removed"
                              : check.state == LogCheck::State::Foreign
@@ -212,8 +240,11 @@ std::optional<std::string> ActivityLog::append(LogEntry entry) {
             previous = EncodeLogLine(lineOf(kLogStartedEvent, std::move(header)), "");
             out += previous + "\n";
         }
-        const std::string line = EncodeLogLine(entry, previous);
-        out += line + "\n";
+        std::string line;
+        for (const LogEntry& entry : entries) {
+            line = EncodeLogLine(entry, line.empty() ? previous : line);
+            out += line + "\n";
+        }
 
         fs_->write(file, out);
         fs_->syncData(file);
@@ -221,7 +252,7 @@ std::optional<std::string> ActivityLog::append(LogEntry entry) {
             fs_->syncFolder(dataPath_); // the new log's name lasts too
         fs_->close(file);
         head_ = Head{now, size + out.size(), line};
-        return notice;
+        return true;
     }
     throw FileError(0, path, "Cannot write " + path + ": it keeps changing under the program");
 }

@@ -6,7 +6,7 @@
 // and records each event with one call:
 //
 //   log.record(ClientAdded{ClientRef(state.CurrentClient, state.current()),
-//                          EntryMethod::OnScreen, state.Language});
+//                          ClientEntry::OnScreen, "English"});
 //
 // Writing never holds the work up nor stops it. Each line is appended (O_APPEND) under an
 // exclusive lock on the log, so two copies of the program on one folder take turns and never
@@ -20,6 +20,7 @@
 // and the first of a run also reads the log through once to check it.
 #include "core/audit/ActivityEvents.h"
 #include "core/base/FileSystem.h"
+#include "core/base/SafeWrite.h"
 
 #include <ctime>
 #include <functional>
@@ -67,6 +68,13 @@ public:
 
     // Appends the event's line. Never throws a file error: a failure is returned.
     LogResult record(const ActivityEvent& event);
+    // Several events at once, their lines in one write (a run over many clients).
+    LogResult recordAll(const std::vector<ActivityEvent>& events);
+    // The same, but only into the log this object last wrote to, found where it left it (the
+    // same file, its last line still in place); otherwise nothing is written and nothing said.
+    // For what concerns a disk that may have been swapped for another since: the folder may now
+    // hold the other disk's log, which must not be told of this one's clients.
+    LogResult recordIfSameLog(const ActivityEvent& event);
 
     // Called with every notice record() returns, as well as returning it.
     void onNotice(std::function<void(const std::string&)> show) { show_ = std::move(show); }
@@ -79,7 +87,10 @@ private:
         std::string lastLine;
     };
 
-    std::optional<std::string> append(LogEntry entry);
+    LogResult record(const std::vector<ActivityEvent>& events, bool sameLogOnly);
+    // True when the lines were written; false when `sameLogOnly` found another log.
+    bool append(std::vector<LogEntry> entries, bool sameLogOnly,
+                std::optional<std::string>& notice);
     int currentNumber() const;
 
     FileSystem* fs_;
@@ -90,5 +101,19 @@ private:
     bool failureReported_ = false;
     std::function<void(const std::string&)> show_;
 };
+
+// Runs `save`, then records the event `describe()` makes, once what it saves is stored: when
+// it returns, and when it throws FileNotDurable (the file holds it all the same). Whatever
+// else it throws goes on with nothing recorded.
+template <class Save, class Describe>
+void RecordWhenStored(ActivityLog& log, Save&& save, Describe&& describe) {
+    try {
+        save();
+    } catch (const FileNotDurable&) {
+        log.record(describe());
+        throw;
+    }
+    log.record(describe());
+}
 
 } // namespace qvoj

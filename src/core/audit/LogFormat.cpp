@@ -223,6 +223,12 @@ std::string Sha256Hex(std::string_view bytes) {
     return hex;
 }
 
+std::string EscapeLogField(std::string_view text) {
+    std::string out;
+    appendEscaped(out, text);
+    return out;
+}
+
 std::string EncodeLogLine(const LogEntry& e, std::string_view previousLine) {
     if (e.slot < 0 || e.slot > 9999)
         throw std::invalid_argument("a log line's slot must be 0 to 9999");

@@ -64,6 +64,10 @@ struct LogRecord : LogEntry {
 
 std::string Sha256Hex(std::string_view bytes);
 
+// `text` as a field of a line writes it: \\, \t, \n, \r, and \xHH for any other control
+// character or byte that is not UTF-8, so that it shows nothing that could drive a terminal.
+std::string EscapeLogField(std::string_view text);
+
 // The line (without its line feed) that follows `previousLine` (empty for a file's first line).
 // Throws std::invalid_argument for a time not in the form above, a slot outside 0..9999, or
 // a detail key that is empty or holds "=": lines the reader would not take back.

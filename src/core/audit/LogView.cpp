@@ -24,6 +24,70 @@ std::vector<LogFile> ReadActivityLogs(const FileSystem& fs, const std::string& d
     return files;
 }
 
+LogVerdict VerifyActivityLogs(const std::vector<LogFile>& files) {
+    LogVerdict v;
+    const auto fail = [&](std::string problem) {
+        if (v.holds) {
+            v.holds = false;
+            v.problem = std::move(problem);
+        }
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string name = nameOf(files[i].path);
+        const LogCheck& check = files[i].contents.check;
+        // A log started beside a set-aside one names it in its first line; the one it names
+        // must be the file before it, and there must be one.
+        const std::vector<LogRecord>& records = files[i].contents.records;
+        const std::optional<std::string> follows =
+            check.usable() && !records.empty() ? records[0].detail("previous") : std::nullopt;
+        const std::string before = i == 0 ? std::string() : nameOf(files[i - 1].path);
+        if (!check.usable())
+            fail(DescribeLogCheck(check, name));
+        else if (follows.value_or("") != before)
+            fail(name + ": line 1 follows " + (follows ? *follows : std::string("no other log")) +
+                 (i == 0 ? ", which is not there" : ", not " + before));
+        else if (check.state == LogCheck::State::TornTail)
+            v.notices.push_back(DescribeLogCheck(check, name));
+        if (i + 1 < files.size() && check.usable()) {
+            // It reads well now, yet the program stopped writing to it: the next log says why
+            // (lines removed from its end, say, which leave a chain that holds).
+            const std::vector<LogRecord>& next = files[i + 1].contents.records;
+            const std::optional<std::string> why =
+                next.empty() || next[0].line != 1 ? std::nullopt : next[0].detail("previous state");
+            fail(nameOf(files[i + 1].path) + ": line 1 says " + name + " was set aside" +
+                 (why ? " as " + *why : std::string()) + "; the log has not been whole since");
+        }
+    }
+    if (!v.holds) {
+        v.summary = v.problem;
+    } else if (files.empty()) {
+        v.summary = "There is no activity log here yet.";
+    } else if (!v.notices.empty()) {
+        v.summary = v.notices.front();
+    } else {
+        v.summary = DescribeLogCheck(files.back().contents.check, nameOf(files.back().path));
+    }
+    return v;
+}
+
+std::string LogListing(const std::vector<LogFile>& files) {
+    std::string out;
+    for (const LogFile& file : files) {
+        const std::string name = nameOf(file.path);
+        for (const LogRecord& r : file.contents.records) {
+            out += name + ":" + std::to_string(r.line);
+            for (const std::string& field :
+                 {r.time, r.user, r.version, r.event,
+                  r.slot == 0 ? std::string() : std::to_string(r.slot), r.id})
+                out += "\t" + EscapeLogField(field);
+            for (const LogDetail& d : r.details)
+                out += "\t" + EscapeLogField(d.key + "=" + d.value);
+            out += "\n";
+        }
+    }
+    return out;
+}
+
 std::vector<LogRow> NewestFirst(const std::vector<LogFile>& files) {
     std::vector<LogRow> rows;
     for (auto file = files.rbegin(); file != files.rend(); ++file) {

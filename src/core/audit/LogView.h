@@ -19,6 +19,26 @@ struct LogFile {
 // Foreign. Throws FileError when one cannot be read.
 std::vector<LogFile> ReadActivityLogs(const FileSystem& fs, const std::string& dataPath);
 
+// What the log files of a data location say together, for whoever checks the chain.
+struct LogVerdict {
+    // False when a file's chain is broken, a file is not this program's log, or a log was set
+    // aside (a log after the first begins by naming the one before it, which the program found
+    // damaged or foreign and stopped writing to): `problem` then says so, naming the first
+    // file and line where it shows.
+    bool holds = true;
+    std::string problem;
+    // The lines a write cut short left at a file's end (not tampering), one sentence each.
+    std::vector<std::string> notices;
+    // Everything in one sentence.
+    std::string summary;
+};
+LogVerdict VerifyActivityLogs(const std::vector<LogFile>& files);
+
+// Every line of the files, oldest first, as text: the file and line ("DATA401.LOG:3"), then
+// the line's fields as the log writes them (escaped, without the hash), tab-separated, each
+// line ended by a line feed. Lines after a break are shown too; the verdict says which hold.
+std::string LogListing(const std::vector<LogFile>& files);
+
 // One line for display, with the file it is in (its name only).
 struct LogRow {
     std::string file;

@@ -1,5 +1,6 @@
 #include "core/clients/ClientFile.h"
 
+#include "core/audit/ActivityLog.h"
 #include "core/base/SafeWrite.h"
 #include "core/base/Text.h"
 #include "core/vault/LocationKey.h"
@@ -135,6 +136,20 @@ void RequireLoadedClientFile(const ProgramState& state, const std::optional<File
         throw DataDiskChanged(path);
 }
 
+// Runs `save`; a save refused because the disk was changed is recorded and thrown on. Only
+// into the log this run has been writing, found as it left it: after a disk swap the folder
+// may hold the other disk's log, which must not be told of this disk's clients.
+template <class Save>
+static void refusalRecorded(ProgramState& state, const ClientRecord* client, int slot, Save save) {
+    try {
+        save();
+    } catch (const DataDiskChanged& e) {
+        state.log().recordIfSameLog(
+            SaveRefused{e.path(), client ? std::optional(ClientRef(slot, *client)) : std::nullopt});
+        throw;
+    }
+}
+
 // A slot a single record can be written to.
 static void requireSlot(int slot) {
     if (slot < 1 || slot > kMaxClients)
@@ -198,8 +213,8 @@ static void namesFollowDisk(ProgramState& state) {
     state.ClientFileIdentity.reset();
 }
 
-void OverwriteNamesInPlace(ProgramState& state, const ClientTable& table,
-                           const std::vector<int>& slots) {
+static void overwriteNamesInPlace(ProgramState& state, const ClientTable& table,
+                                  const std::vector<int>& slots) {
     if (state.locationKey)
         throw std::logic_error("the names of an encrypted client file cannot be written in place");
     const std::string& path = state.ClientFilePath;
@@ -244,6 +259,11 @@ void OverwriteNamesInPlace(ProgramState& state, const ClientTable& table,
     state.ClientFileBytes = std::move(bytes);
 }
 
+void OverwriteNamesInPlace(ProgramState& state, const ClientTable& table,
+                           const std::vector<int>& slots) {
+    refusalRecorded(state, nullptr, 0, [&] { overwriteNamesInPlace(state, table, slots); });
+}
+
 void PutClientRecord(ProgramState& state, int slot) {
     StoreClientRecord(state, slot, state.ClientRecords.at(static_cast<std::size_t>(slot)));
 }
@@ -252,17 +272,23 @@ void StoreClientRecord(ProgramState& state, int slot, const ClientRecord& record
     requireSlot(slot);
     ClientTable table = state.ClientRecords;
     table[static_cast<std::size_t>(slot)] = record;
-    saveTable(state, table, std::max(state.ClientCount, slot), state.ClientCount);
+    refusalRecorded(state, &record, slot, [&] {
+        saveTable(state, table, std::max(state.ClientCount, slot), state.ClientCount);
+    });
 }
 
 void StoreClientRecords(ProgramState& state, const ClientTable& table) {
-    saveTable(state, table, state.ClientCount, state.ClientCount);
+    refusalRecorded(state, nullptr, 0,
+                    [&] { saveTable(state, table, state.ClientCount, state.ClientCount); });
 }
 
 void CommitNewClient(ProgramState& state) {
     const int slot = state.CurrentClient;
     requireSlot(slot);
-    saveTable(state, state.ClientRecords, std::max(state.ClientCount, slot), state.ClientCount + 1);
+    refusalRecorded(state, &state.ClientRecords[static_cast<std::size_t>(slot)], slot, [&] {
+        saveTable(state, state.ClientRecords, std::max(state.ClientCount, slot),
+                  state.ClientCount + 1);
+    });
 }
 
 void AddClient(ProgramState& state, const ClientRecord& record) {
@@ -271,7 +297,7 @@ void AddClient(ProgramState& state, const ClientRecord& record) {
     ClientTable table = state.ClientRecords;
     table[static_cast<std::size_t>(slot)] = record;
     try {
-        saveTable(state, table, slot, slot);
+        refusalRecorded(state, &record, slot, [&] { saveTable(state, table, slot, slot); });
     } catch (const FileNotDurable&) {
         state.CurrentClient = slot; // counted: the file holds it
         throw;
@@ -335,7 +361,10 @@ void AddNonDeviantClient(ProgramState& state, std::string_view today) {
                                 " The non-deviant test client was not added.");
     ClientRecord record = state.ClientRecords[static_cast<std::size_t>(state.ClientCount + 1)];
     FillNonDeviantRecord(record, today);
-    AddClient(state, record);
+    const int slot = state.ClientCount + 1;
+    RecordWhenStored(
+        state.log(), [&] { AddClient(state, record); },
+        [&] { return MaintenanceClientAdded{ClientRef(slot, record)}; });
 }
 
 } // namespace qvoj

@@ -1,5 +1,6 @@
 #include "core/clients/ClientInfo.h"
 
+#include "core/audit/ActivityLog.h"
 #include "core/base/Dates.h"
 #include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
@@ -305,9 +306,16 @@ std::optional<InfoField> ClientInfoSession::accept(InfoValues& values, std::stri
     }
     if (editing_) {
         countUnreported(values);
-        const ClientRecord& stored = record();
-        if (changedFrom(stored, values) && storedCount_ < kEditAllowance)
-            StoreClientRecord(state_, slot_, filled(stored, values));
+        const ClientRecord stored = record();
+        if (changedFrom(stored, values) && storedCount_ < kEditAllowance) {
+            const ClientRecord edited = filled(stored, values);
+            RecordWhenStored(
+                state_.log(), [&] { StoreClientRecord(state_, slot_, edited); },
+                [&] {
+                    return ClientInfoEdited{ClientRef(slot_, edited),
+                                            ClientInfoChanges(stored, edited)};
+                });
+        }
         return std::nullopt;
     }
     // The new client lives in memory, in the first free slot, until its answers are complete.

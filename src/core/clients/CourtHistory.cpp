@@ -1,5 +1,6 @@
 #include "core/clients/CourtHistory.h"
 
+#include "core/audit/ActivityLog.h"
 #include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
 #include "core/clients/EntryValues.h"
@@ -101,9 +102,17 @@ std::optional<int> AcceptCourtHistory(ProgramState& state, int slot, bool editin
     ClientRecord record = state.ClientRecords.at(std::size_t(slot));
     for (const CourtItemSpec& s : kCourtItemSpecs)
         record.set(s.recordField, values[static_cast<std::size_t>(s.item - 1)]);
-    if (editing)
-        StoreClientRecord(state, slot, record);
-    else
+    if (editing) {
+        std::vector<FieldChange> changes =
+            CourtHistoryChanges(state.ClientRecords.at(std::size_t(slot)), record);
+        const auto store = [&] { StoreClientRecord(state, slot, record); };
+        if (changes.empty())
+            store(); // accepted as it was: nothing for the log
+        else
+            RecordWhenStored(state.log(), store, [&] {
+                return CourtHistoryEdited{ClientRef(slot, record), changes};
+            });
+    } else
         state.ClientRecords.at(std::size_t(slot)) = record;
     return std::nullopt;
 }

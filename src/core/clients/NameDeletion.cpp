@@ -1,5 +1,6 @@
 #include "core/clients/NameDeletion.h"
 
+#include "core/audit/ActivityLog.h"
 #include "core/clients/ClientFile.h"
 #include "core/shell/Leftovers.h"
 
@@ -61,7 +62,9 @@ void DeleteClientNames(ProgramState& state) {
         // it): its save alone, which erases the old file's bytes, does it.
         if (!state.encrypted())
             OverwriteNamesInPlace(state, table, slots);
-        StoreClientRecords(state, table);
+        RecordWhenStored(
+            state.log(), [&] { StoreClientRecords(state, table); },
+            [&] { return NamesDeleted{slots}; });
     }
     RemoveDataLeftovers(state);
 }

@@ -351,6 +351,19 @@ std::string shownDrive(const std::string& location) {
     return shown(designator ? upperAscii(location) : location);
 }
 
+// When the dialogue has put a location's clients in the table (on its way, perhaps, to a
+// choice it then left), that location's activity log is the one written to from now on, and
+// it is told. After the dialogue's own questions, so that a log the disk will not take is
+// reported after the disk itself.
+ChooseResult logged(ProgramState& state, ChooseResult result) {
+    if (result != ChooseResult::EndProgram &&
+        (locationAdopted(result) || state.log().dataLocation() != state.DataPath)) {
+        state.log().useDataLocation(state.DataPath);
+        state.log().record(DataLocationOpened{state.ClientCount});
+    }
+    return result;
+}
+
 // The dialogue of ChooseDataLocation. `first`, when given, is tried before the drive dialog
 // is shown; it is a known location, never given a new client file.
 ChooseResult runDialogue(ProgramState& state, SettingsFile& settings, DataLocationUi& ui,
@@ -394,6 +407,10 @@ ChooseResult runDialogue(ProgramState& state, SettingsFile& settings, DataLocati
                 creationAgreed = true;
                 try {
                     CreateClientFile(*state.files, candidate + "/" + kClientFileName);
+                    // Told to the new file's own log; the open then adopts that log.
+                    state.log().useDataLocation(candidate);
+                    state.log().record(ClientFileCreated{});
+                    state.log().useDataLocation(state.DataPath);
                     continue; // and open it
                 } catch (const FileError& e) {
                     error = classify(e);
@@ -447,14 +464,14 @@ ChooseResult ChooseDataLocation(ProgramState& state, SettingsFile& settings, Dat
     std::optional<std::string> first;
     if (startup)
         first = GetINIFilePath(settings);
-    return runDialogue(state, settings, ui, first);
+    return logged(state, runDialogue(state, settings, ui, first));
 }
 
 ChooseResult ReopenDataLocation(ProgramState& state, SettingsFile& settings, DataLocationUi& ui,
                                 const std::string& message) {
     if (!ui.askYesNo(shown(message) + "\n\nOpen the data disk again?"))
         return ChooseResult::Returned;
-    return runDialogue(state, settings, ui, state.DataPath);
+    return logged(state, runDialogue(state, settings, ui, state.DataPath));
 }
 
 } // namespace qvoj

@@ -1,6 +1,7 @@
 #pragma once
 // The program's shared state: created once in main (or by a test) and handed to whoever
 // needs it. There are no other process-wide variables.
+#include "core/audit/ActivityLog.h"
 #include "core/base/CodeTables.h"
 #include "core/base/FileSystem.h"
 #include "core/base/ProgramPaths.h"
@@ -27,10 +28,16 @@ using ClientTable = std::array<ClientRecord, kMaxClients + 1>;
 
 struct ProgramState {
     explicit ProgramState(ProgramPaths p = ProgramPaths(), FileSystem& fs = systemFileSystem())
-        : paths(std::move(p)), files(&fs), QuestionDbPath(paths.questionDbPath()) {}
+        : paths(std::move(p)), files(&fs), activityLog(std::make_shared<ActivityLog>(fs)),
+          QuestionDbPath(paths.questionDbPath()) {}
 
     ProgramPaths paths;
     FileSystem* files; // never null
+    // The activity log of the data location open (OpenDataLocation points it there): one for
+    // the program's run, which the copies a print run makes of this state share. Events are
+    // recorded on the screens' thread only.
+    std::shared_ptr<ActivityLog> activityLog;
+    ActivityLog& log() const { return *activityLog; }
 
     std::string DataPath;       // the data location as chosen (a folder; may be empty)
     std::string ClientFilePath; // DataPath + "/DATA401.QVJ", or "/DATA401.QVE" when encrypted

@@ -1,5 +1,6 @@
 #include "core/shell/SecretCodeGuard.h"
 
+#include "core/audit/ActivityLog.h"
 #include "core/shell/SecretCode.h"
 
 #include <algorithm>
@@ -51,7 +52,8 @@ std::int64_t SecondsNow() {
         .count();
 }
 
-SecretCodeGuard::SecretCodeGuard(const SettingsFile& settings) : settings_(settings) {
+SecretCodeGuard::SecretCodeGuard(const SettingsFile& settings, ActivityLog* log)
+    : settings_(settings), log_(log) {
     const Tries t = storedTries(settings);
     wrong_ = t.wrong;
     lastWrong_ = t.lastWrong;
@@ -76,9 +78,15 @@ SecretCodeTry SecretCodeGuard::tryCode(std::string_view entry, std::int64_t now)
         lastWrong_ = 0;
         return SecretCodeTry::Right;
     }
-    wrong_ = std::max(wrong_, storedTries(settings_).wrong) + 1;
+    const int before = std::max(wrong_, storedTries(settings_).wrong);
+    wrong_ = before + 1;
     lastWrong_ = now;
     record(wrong_, now);
+    if (log_) {
+        log_->record(WrongSecretCodes{wrong_});
+        if (SecretCodeDelay(wrong_) > SecretCodeDelay(before))
+            log_->record(GuessDelayTriggered{wrong_, SecretCodeDelay(wrong_)});
+    }
     return SecretCodeTry::Wrong;
 }
 

@@ -28,12 +28,15 @@ enum class SecretCodeTry {
     Wait,  // the wait is not over: not checked, not counted
 };
 
+class ActivityLog;
+
 // One prompt's tries. The count read from the settings file when it is made, and every wrong
 // code recorded there (best effort: a settings file that cannot be written does not stop the
-// check, and this guard still makes its own tries wait).
+// check, and this guard still makes its own tries wait). Each wrong code, and each time the
+// wait grows, is recorded in `log` when one is given (the count and the wait, never a code).
 class SecretCodeGuard {
 public:
-    explicit SecretCodeGuard(const SettingsFile& settings);
+    explicit SecretCodeGuard(const SettingsFile& settings, ActivityLog* log = nullptr);
 
     // Seconds still to wait at `now` before a code is checked; 0 when one may be tried now.
     // A clock set back never makes it longer than the delay itself.
@@ -45,6 +48,7 @@ private:
     void record(int wrong, std::int64_t at);
 
     const SettingsFile& settings_;
+    ActivityLog* log_;
     int wrong_ = 0;
     std::int64_t lastWrong_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "core/testing/ClientSession.h"
 
+#include "core/audit/ActivityEvents.h"
 #include "core/base/ErrorText.h"
 #include "core/base/FileSystem.h"
 #include "core/base/SafeWrite.h"
@@ -125,12 +126,37 @@ void ClientSession::storeAnswers(const AnswerTarget& target, std::string_view an
             committed_ = true;
             slot_ = state_.CurrentClient;
         }
+        recordStored(target);
         throw;
     }
     if (isNew()) {
         committed_ = true;
         slot_ = state_.CurrentClient;
     }
+    recordStored(target);
+}
+
+void ClientSession::recordStored(const AnswerTarget& target) const {
+    ActivityLog& log = state_.log();
+    const ClientRef client(slot_, record());
+    if (isNew()) {
+        // An on-screen test stores its answers through finishTest, which set its target.
+        const bool onScreen = testTarget_.has_value();
+        log.record(ClientAdded{client, onScreen ? ClientEntry::OnScreen : ClientEntry::AnswerSheet,
+                               onScreen ? language_ : std::string()});
+        log.record(AnswersStored{client,
+                                 resumed_   ? AnswerSource::Resumed
+                                 : onScreen ? AnswerSource::OnScreen
+                                            : AnswerSource::Keyed,
+                                 resumed_ ? recoveryFile_ : std::string(),
+                                 {}});
+        return;
+    }
+    std::vector<ItemChange> changes = AnswerChanges(target.record(), record());
+    if (verification_)
+        log.record(VerificationDone{client, std::move(changes)});
+    else if (!changes.empty()) // a sheet saved as it was is nothing for the log
+        log.record(AnswersStored{client, AnswerSource::Keyed, {}, std::move(changes)});
 }
 
 // ---- The on-screen test ----

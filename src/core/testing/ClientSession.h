@@ -83,6 +83,9 @@ public:
     // current client), a client on file written in place. FileError, ClientFileRefused as
     // SaveAnswers, with nothing stored; FileNotDurable: stored and committed all the same.
     void storeAnswers(const AnswerTarget& target, std::string_view answers);
+    // The answers this session stores are a verification's: the activity log records the
+    // answers they change as the items it corrected.
+    void markVerification() { verification_ = true; }
 
     // The on-screen test. The test taken up again, if this is one.
     const std::optional<InterruptedTest>& resumed() const { return resumed_; }
@@ -122,11 +125,14 @@ public:
 
 private:
     void removeRecoveryFile();
+    // The activity log's lines for answers just stored on `target`.
+    void recordStored(const AnswerTarget& target) const;
 
     ProgramState& state_;
     Kind kind_;
     int slot_;
     bool committed_ = false;
+    bool verification_ = false;
 
     std::optional<std::vector<std::string>> languages_;
     std::optional<std::vector<AnswerType>> formats_;

@@ -58,6 +58,9 @@ private slots:
     void theReportToolWritesTheSamePdfWithoutADisplay() {
         TempDir dir;
         const QString pdf = QString::fromStdString(dir.file("client 1.pdf"));
+        // The example's clients in a copy: the tool records its run in their activity log.
+        TempDir data;
+        data.write("DATA401.QVJ", readFile(kReportCase + "/data/DATA401.QVJ"));
         QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
@@ -67,7 +70,7 @@ private slots:
         tool.start(QStringLiteral(QVOJ_PROGRAM_DIR "/qvoj-report"),
                    {QStringLiteral("--program-dir"),
                     QString::fromStdString(kReportCase + "/program"), QStringLiteral("--data"),
-                    QString::fromStdString(kReportCase + "/data"), QStringLiteral("--client"),
+                    QString::fromStdString(data.path()), QStringLiteral("--client"),
                     QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
         QVERIFY(tool.waitForFinished(30000));
         QCOMPARE(tool.exitCode(), 0);

@@ -4,6 +4,7 @@
 // start-up (a wrong one said in the next prompt), the recovery key as the way in when the
 // passphrase is lost, and Options, "Change Data Passphrase...".
 #include "app/shell/Module1.h"
+#include "core/audit/ActivityLog.h"
 #include "core/vault/LocationKey.h"
 #include "core/vault/LocationSetUp.h"
 #include "support/Accessibility.h"
@@ -32,10 +33,12 @@ QAction* action(Program& p, const char* name) {
     return p.menu->findChild<QAction*>(QLatin1String(name));
 }
 
+// The folder's files but its activity log, which every location opened has.
 std::set<std::string> namesIn(const std::string& folder) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(folder))
-        names.insert(e.path().filename().string());
+        if (e.path().filename() != kActivityLogName)
+            names.insert(e.path().filename().string());
     return names;
 }
 

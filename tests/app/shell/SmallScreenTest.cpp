@@ -122,8 +122,9 @@ private slots:
 
     void everyScreenIsOnTheScreenWhole() {
         p->state.CurrentClient = 1;
-        for (ScreenId id : {ScreenId::About, ScreenId::SupervisorOptions, ScreenId::ViewReport,
-                            ScreenId::PrintSelected, ScreenId::SelectEntryMethod})
+        for (ScreenId id :
+             {ScreenId::About, ScreenId::SupervisorOptions, ScreenId::ViewReport,
+              ScreenId::PrintSelected, ScreenId::SelectEntryMethod, ScreenId::ActivityLog})
             look(id);
         // The client screens, the answer sheet and verification, for a client on file (an
         // edit); the language choice and the test for one being entered.

@@ -118,7 +118,9 @@ private slots:
         p.files.writeProtected = true;
         p.prompts.answer({QMessageBox::Cancel});
         QVERIFY(p.start(MainMenuOptions{false, 5, false}));
-        QCOMPARE(p.prompts.shown.size(), 1);
+        // The disk's question, then (once) that its activity log cannot be written either.
+        QCOMPARE(p.prompts.shown.size(), 2);
+        QCOMPARE(p.prompts.shown[1].title, QStringLiteral("Activity Log"));
         QCOMPARE(p.state.ClientCount, 3);
         QVERIFY(p.menu->isEnabled());
     }

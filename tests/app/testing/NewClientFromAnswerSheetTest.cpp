@@ -106,7 +106,9 @@ private slots:
         dated.write(kClientFileName, std::string(keyed.bytes()));
         const QByteArray report = reportOf(dated.path());
         QVERIFY(report.size() > 10000);
-        QCOMPARE(report, reportOf(kCase + "/data"));
+        TempDir exampleData; // the tool records its run in the data location's activity log
+        exampleData.write(kClientFileName, readFile(kCase + "/data/DATA401.QVJ"));
+        QCOMPARE(report, reportOf(exampleData.path()));
     }
 };
 

@@ -44,9 +44,9 @@ TEST(ActivityEvents, EachEventIsWrittenWithItsClientAndDetails) {
     const std::vector<Case> cases = {
         {DataLocationOpened{6}, "data location opened", 0, "clients=6"},
         {ClientFileCreated{}, "client file created", 0, ""},
-        {ClientAdded{seven, EntryMethod::OnScreen, "Spanish"}, "client added", 7,
+        {ClientAdded{seven, ClientEntry::OnScreen, "Spanish"}, "client added", 7,
          "entry=on screen; language=Spanish"},
-        {ClientAdded{seven, EntryMethod::AnswerSheet, ""}, "client added", 7, "entry=answer sheet"},
+        {ClientAdded{seven, ClientEntry::AnswerSheet, ""}, "client added", 7, "entry=answer sheet"},
         {AnswersStored{seven, AnswerSource::OnScreen, "", {}}, "answers stored", 7,
          "entry=on screen"},
         {AnswersStored{seven, AnswerSource::Resumed, "/media/disk/DATA401.R03", {}},

@@ -65,7 +65,7 @@ struct World {
 TEST(ActivityLog, AppendsChainedSyncedLinesToANewOwnerOnlyFile) {
     World w;
     EXPECT_TRUE(w.log.record(DataLocationOpened{0}).written);
-    EXPECT_TRUE(w.log.record(ClientAdded{someClient(1), EntryMethod::AnswerSheet, ""}).written);
+    EXPECT_TRUE(w.log.record(ClientAdded{someClient(1), ClientEntry::AnswerSheet, ""}).written);
     EXPECT_TRUE(w.log.record(ReportViewed{someClient(1)}).written);
 
     const ActivityLogContents c = w.read();

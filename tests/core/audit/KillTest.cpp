@@ -4,6 +4,7 @@
 // writer is a new copy of the program, so it finds the log as the last one was killed.
 #include "core/audit/ActivityLog.h"
 #include "support/ForwardingFileSystem.h"
+#include "support/ReportTool.h"
 #include "support/TempDir.h"
 
 #include <chrono>
@@ -85,7 +86,12 @@ TEST(ActivityLogKill, AKillDuringAppendsLeavesALogThatVerifies) {
         const LogCheck c = check(dir);
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_TRUE(c.usable()) << c.problem;
-        torn += c.state == LogCheck::State::TornTail;
+        if (c.state == LogCheck::State::TornTail && torn++ == 0 && test::reportToolBuilt()) {
+            // As the one who checks the log finds it: it holds, with a notice of the torn line.
+            const test::ToolRun r = test::runReportTool("--data '" + dir.path() + "' --log");
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.err, "qvoj-report: " + DescribeLogCheck(c, "DATA401.LOG") + "\n");
+        }
     }
     ActivityLog last(systemFileSystem());
     last.useDataLocation(dir.path());

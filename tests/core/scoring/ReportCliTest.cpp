@@ -54,8 +54,13 @@ protected:
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, tmp.read("out"), tmp.read("err")};
     }
 
-    const std::string caseArgs =
-        "--program-dir '" + kCase + "/program' --data '" + kCase + "/data' ";
+    // The example's clients in a folder of the test's own: the tool records what it writes in
+    // the data location's activity log, which must not land in the source tree.
+    struct CaseData : test::TempDir {
+        CaseData() { write("DATA401.QVJ", readFile(kCase + "/data/DATA401.QVJ")); }
+    } caseData;
+    const std::string caseDir = caseData.path();
+    const std::string caseArgs = "--program-dir '" + kCase + "/program' --data '" + caseDir + "' ";
     test::TempDir tmp;
 };
 
@@ -85,8 +90,8 @@ TEST_F(ReportCli, DataErrorsExitWithOneAndNameTheFile) {
         {"--program-dir '" + kCase + "/program' --data '" + tmp.path() + "' --all",
          "qvoj-report: " + tmp.path() + "/DATA401.QVJ: no client file there\n"},
         {caseArgs + "--client 9",
-         "qvoj-report: " + kCase + "/data/DATA401.QVJ holds 6 clients; there is no client 9\n"},
-        {"--program-dir '" + tmp.path() + "' --data '" + kCase + "/data' --client 1",
+         "qvoj-report: " + caseDir + "/DATA401.QVJ holds 6 clients; there is no client 9\n"},
+        {"--program-dir '" + tmp.path() + "' --data '" + caseDir + "' --client 1",
          "qvoj-report: QVOJB.TXT cannot be read: "},
     };
     for (const Case& c : cases) {
@@ -122,7 +127,7 @@ TEST_F(ReportCli, ReportGoesToTheProgramFolderByDefault) {
     for (const auto& f : std::filesystem::directory_iterator(kCase + "/program"))
         std::filesystem::copy_file(f.path(), tmp.file(f.path().filename().string()));
     const ToolRun r =
-        run("--program-dir '" + tmp.path() + "' --data '" + kCase + "/data' --client 5 --summary");
+        run("--program-dir '" + tmp.path() + "' --data '" + caseDir + "' --client 5 --summary");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");
     // Client 5 is an invalid test: one page, and no summary even when asked for.
@@ -282,6 +287,7 @@ TEST_F(ReportCli, AClientFileOnAReadOnlyDiskIsReportedOn) {
                           "' --client 5 --output -");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(r.out == expectedReport(5));
+    EXPECT_EQ(r.err, ""); // nor is the activity log the disk cannot take
 }
 
 TEST_F(ReportCli, ScoresArePrintedAsOneJsonObjectPerClient) {
@@ -351,7 +357,7 @@ TEST_F(ReportCli, CsvGoesToStandardOutputWithNamesOnlyWhenAskedFor) {
 TEST_F(ReportCli, ResponseChecksEndEachScoreLineAndSpreadsheetRow) {
     const std::string program = tmp.file("program");
     std::filesystem::copy(kCase + "/program", program);
-    const std::string args = "--program-dir '" + program + "' --data '" + kCase + "/data' ";
+    const std::string args = "--program-dir '" + program + "' --data '" + caseDir + "' ";
     const ToolRun before = run(args + "--all --scores");
     const ToolRun csvBefore = run(args + "--all --csv");
     // Client 2 answers items 1 and 2 False and True, and items 3 and 5 True; client 1 does not.

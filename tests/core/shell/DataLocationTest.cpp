@@ -218,7 +218,10 @@ TEST(ChooseDataLocation, WriteProtectedRetriesTheSameFolderOnOk) {
 
     EXPECT_EQ(ChooseDataLocation(f.state, f.settings, f.ui, false), ChooseResult::Opened);
     EXPECT_EQ(f.ui.log, (std::vector<std::string>{"drive?", kWriteProtected}));
-    EXPECT_EQ(f.fs.calls(Op::ReadRegular), 2); // opened again, not chosen again
+    int clientFileReads = 0;
+    for (const auto& c : f.fs.log())
+        clientFileReads += c.op == Op::ReadRegular && c.path == f.data.file("DATA401.QVJ");
+    EXPECT_EQ(clientFileReads, 2); // opened again, not chosen again
     EXPECT_EQ(GetINIFilePath(f.settings), f.data.path());
     EXPECT_FALSE(f.writeTestLeftBehind());
 }

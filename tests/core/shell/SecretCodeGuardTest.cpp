@@ -2,6 +2,8 @@
 // clock set back nor a settings file that cannot be written lets tries through faster.
 #include "core/shell/SecretCodeGuard.h"
 
+#include "core/audit/ActivityLog.h"
+#include "core/audit/LogView.h"
 #include "core/shell/SecretCode.h"
 #include "support/FakeFileSystem.h"
 #include "support/TempDir.h"
@@ -49,6 +51,30 @@ TEST_F(SecretCodeGuardTest, TriesWaitAfterThreeWrongCodesAndTheRightOneClearsThe
     EXPECT_EQ(afterRestart.waitSeconds(t + 3), 0);
     EXPECT_EQ(SecretCodeGuard(settings).tryCode("E", t + 3), SecretCodeTry::Wrong);
     EXPECT_EQ(SecretCodeGuard(settings).waitSeconds(t + 3), 0); // one wrong code: free again
+}
+
+TEST_F(SecretCodeGuardTest, EachWrongCodeAndEachLongerWaitIsRecordedNeverTheCode) {
+    test::TempDir data;
+    ActivityLog log(fs);
+    log.useDataLocation(data.path());
+    SecretCodeGuard guard(settings, &log);
+    const std::int64_t t = 1'000'000;
+    for (const char* wrong : {"XYZZY1", "XYZZY2", "XYZZY3"})
+        guard.tryCode(wrong, t);
+    guard.tryCode("XYZZY4", t); // waits: not a try
+    guard.tryCode("XYZZY5", t + 1);
+    guard.tryCode("K", t + 3);
+
+    std::vector<std::string> lines;
+    const std::string bytes = data.read("DATA401.LOG");
+    for (const LogRecord& r : ReadActivityLog(bytes).records)
+        lines.push_back(r.event + ": " + DetailsText(r));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "log started: format=1", "wrong Secret Code: count=1",
+                         "wrong Secret Code: count=2", "wrong Secret Code: count=3",
+                         "guess delay: wrong codes=3; seconds=1", "wrong Secret Code: count=4",
+                         "guess delay: wrong codes=4; seconds=2"}));
+    EXPECT_EQ(bytes.find("XYZZY"), std::string::npos);
 }
 
 TEST_F(SecretCodeGuardTest, AClockSetBackNeverMakesTheWaitLongerThanItsDelay) {

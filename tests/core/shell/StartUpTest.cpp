@@ -117,9 +117,11 @@ TEST(StartUp, AStartWithNothingChangedWritesNothingToTheSettingsAndWaitsForNoDis
     for (Op op : {Op::Sync, Op::SyncFolder, Op::Rename, Op::Lock, Op::Erase, Op::WriteAt,
                   Op::OpenInPlace, Op::CreateNew})
         EXPECT_EQ(f.fs.calls(op), 0) << int(op);
-    // The only file made is the write test's, which proves the data disk writable.
+    // The only file made is the write test's, which proves the data disk writable; the only
+    // other write is the activity log's line, appended.
     for (const auto& c : f.fs.log()) {
-        if (c.op == Op::CreateUnique || c.op == Op::Write) {
+        if (c.op == Op::CreateUnique ||
+            (c.op == Op::Write && c.path != f.data.file("DATA401.LOG"))) {
             EXPECT_EQ(c.path.rfind(f.data.file("checkWriteTest."), 0), 0u) << c.path;
         }
     }
@@ -147,6 +149,7 @@ TEST(StartUp, RemovesWhatStoppedSavesLeftInTheProgramAndDataFolders) {
     ASSERT_TRUE(StartUp(f.state, f.settings, f.ui).proceed);
     std::set<std::string> expected = data;
     expected.insert("DATA401.R01");
+    expected.insert("DATA401.LOG"); // the data location opened, in its activity log
     EXPECT_EQ(names(f.data), expected);
     EXPECT_EQ(names(f.program), program);
 }
