@@ -519,8 +519,8 @@ TEST(RecoveryOffer, ATestCopiedToAnotherDiskMadeAlikeIsRefusedThere) {
 TEST(RecoveryOffer, AnEncryptedLocationsTestIsKeptEncryptedAndResumed) {
     ClientsOnFile data(clients(1));
     test::installShippedBank(data.state.paths.programDir());
-    ConvertOpenLocation(
-        data.state, LocationKey::create(test::kTestPassphrase, test::kQuickKeyDerivation).key);
+    ConvertOpenLocation(data.state,
+                        LocationKey::create(test::kTestPassphrase, test::kQuickKeyDerivation).key);
     ASSERT_TRUE(data.state.encrypted());
     {
         ClientSession s(data.state, ClientSession::Kind::NewClient);
@@ -550,9 +550,8 @@ TEST(RecoveryOffer, AnEncryptedLocationsTestIsKeptEncryptedAndResumed) {
     data.dir.write("DATA401.R03", damaged);
 
     const std::string clientFile = data.state.ClientFilePath;
-    data.state.locationKey = std::make_shared<LocationKey>(
-        LocationKey::unlock(data.dir.read(kEncryptedClientFileName), test::kTestPassphrase,
-                            clientFile, {}));
+    data.state.locationKey = std::make_shared<LocationKey>(LocationKey::unlock(
+        data.dir.read(kEncryptedClientFileName), test::kTestPassphrase, clientFile, {}));
     LoadClientFile(data.state);
     const std::vector<RecoveryFinding> found =
         ExamineRecoveryFiles(data.state, FindRecoveryFiles(data.state));
@@ -581,9 +580,9 @@ TEST(RecoveryOffer, AnEncryptedLocationsTestIsKeptEncryptedAndResumed) {
     EXPECT_FALSE(std::filesystem::exists(found[0].path));
     EXPECT_EQ(data.state.ClientCount, 2);
     EXPECT_EQ(trimBlanks(data.state.ClientRecords[2].view(Field::Name)), "Ana Cifrada");
-    EXPECT_EQ(data.state.locationKey->openClientFile(data.dir.read(kEncryptedClientFileName),
-                                                     clientFile),
-              data.table());
+    EXPECT_EQ(
+        data.state.locationKey->openClientFile(data.dir.read(kEncryptedClientFileName), clientFile),
+        data.table());
     EXPECT_FALSE(std::filesystem::exists(data.dir.file(kLocationIdName)));
 }
 

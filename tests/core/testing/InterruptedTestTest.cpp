@@ -194,8 +194,7 @@ TEST(InterruptedTest, AnEncryptedLocationsFileIsTakenOnlyThere) {
         {"cut short", good.substr(0, good.size() - 1), seal, Why::Changed,
          "changed after the program wrote it"},
         {"empty", "", seal, Why::Changed, "changed after the program wrote it"},
-        {"the location's client file", key->sealClientFile(""), seal, Why::Damaged,
-         "another kind"},
+        {"the location's client file", key->sealClientFile(""), seal, Why::Damaged, "another kind"},
         {"a megabyte", std::string(1 << 20, 'x'), seal, Why::TooLong, "longer than any"},
     };
     for (const auto& c : cases) {
@@ -209,8 +208,8 @@ TEST(InterruptedTest, AnEncryptedLocationsFileIsTakenOnlyThere) {
         bad[at] = char(bad[at] ^ 0x20);
         EXPECT_NE(refusal(bad, seal), "taken") << "byte " << at;
     }
-    EXPECT_TRUE(refusedAs(good.substr(0, 40) + char(good[40] ^ 1) + good.substr(41),
-                          Why::Changed, seal));
+    EXPECT_TRUE(
+        refusedAs(good.substr(0, 40) + char(good[40] ^ 1) + good.substr(41), Why::Changed, seal));
     EXPECT_EQ(refusal(good, seal), "taken");
 }
 
