@@ -95,10 +95,13 @@ std::string slotList(const std::vector<int>& slots) {
 // Builds one event's entry: its name, its client and its details in order.
 class Entry {
 public:
-    explicit Entry(std::string_view event) { e_.event = std::string(event); }
+    Entry(std::string_view event, Disclosure disclosure) : full_(disclosure == Disclosure::Full) {
+        e_.event = std::string(event);
+    }
     Entry& client(const ClientRef& c) {
         e_.slot = c.slot();
-        e_.id = c.id();
+        if (full_)
+            e_.id = c.id();
         return *this;
     }
     Entry& detail(std::string_view key, std::string value) {
@@ -110,37 +113,43 @@ public:
         detail(countKey, static_cast<int>(changes.size()));
         for (const ItemChange& c : changes)
             detail("item " + std::to_string(c.item),
-                   change(std::string(1, c.before), std::string(1, c.after)));
+                   full_ ? change(std::string(1, c.before), std::string(1, c.after))
+                         : std::string("changed"));
         return *this;
     }
     Entry& fields(const std::vector<FieldChange>& changes) {
         for (const FieldChange& c : changes)
             detail(fieldName(c.field()),
-                   c.hidden() ? std::string("changed") : change(c.before(), c.after()));
+                   c.hidden() || !full_ ? std::string("changed") : change(c.before(), c.after()));
         return *this;
     }
     LogEntry done() { return std::move(e_); }
 
 private:
+    bool full_;
     LogEntry e_;
 };
 
 struct Describe {
+    Disclosure disclosure;
+
+    Entry make(std::string_view event) const { return Entry(event, disclosure); }
+
     LogEntry operator()(const DataLocationOpened& e) const {
-        return Entry("data location opened").detail("clients", e.clients).done();
+        return make("data location opened").detail("clients", e.clients).done();
     }
     LogEntry operator()(const ClientFileCreated&) const {
-        return Entry("client file created").done();
+        return make("client file created").done();
     }
     LogEntry operator()(const ClientAdded& e) const {
-        Entry out("client added");
+        Entry out = make("client added");
         out.client(e.client).detail("entry", std::string(text(e.method)));
         if (!e.language.empty())
             out.detail("language", e.language);
         return out.done();
     }
     LogEntry operator()(const AnswersStored& e) const {
-        Entry out("answers stored");
+        Entry out = make("answers stored");
         out.client(e.client).detail("entry", std::string(text(e.source)));
         if (!e.recoveryFile.empty())
             out.detail("recovery file", nameOf(e.recoveryFile));
@@ -149,22 +158,22 @@ struct Describe {
         return out.done();
     }
     LogEntry operator()(const VerificationDone& e) const {
-        return Entry("verification done")
+        return make("verification done")
             .client(e.client)
             .items("items corrected", e.corrected)
             .done();
     }
     LogEntry operator()(const ClientInfoEdited& e) const {
-        return Entry("client information edited").client(e.client).fields(e.changes).done();
+        return make("client information edited").client(e.client).fields(e.changes).done();
     }
     LogEntry operator()(const CourtHistoryEdited& e) const {
-        return Entry("court history edited").client(e.client).fields(e.changes).done();
+        return make("court history edited").client(e.client).fields(e.changes).done();
     }
     LogEntry operator()(const ReportViewed& e) const {
-        return Entry("report viewed").client(e.client).done();
+        return make("report viewed").client(e.client).done();
     }
     LogEntry operator()(const ReportPrinted& e) const {
-        return Entry("report printed")
+        return make("report printed")
             .client(e.client)
             .detail("printer", e.printer)
             .detail("job", e.jobId)
@@ -172,41 +181,50 @@ struct Describe {
             .done();
     }
     LogEntry operator()(const ReportSavedAsPdf& e) const {
-        return Entry("report saved as PDF").client(e.client).done();
+        return make("report saved as PDF").client(e.client).done();
     }
     LogEntry operator()(const ReportExported& e) const {
-        return Entry("report exported")
+        return make("report exported")
             .client(e.client)
             .detail("output", std::string(text(e.output)))
             .detail("names", e.withNames ? "included" : "left out")
             .done();
     }
     LogEntry operator()(const NamesDeleted& e) const {
-        return Entry("names deleted")
+        return make("names deleted")
             .detail("count", static_cast<int>(e.clientSlots.size()))
             .detail("slots", slotList(e.clientSlots))
             .done();
     }
     LogEntry operator()(const SecretCodeChanged&) const {
-        return Entry("Secret Code changed").done();
+        return make("Secret Code changed").done();
     }
     LogEntry operator()(const WrongSecretCodes& e) const {
-        return Entry("wrong Secret Code").detail("count", e.count).done();
+        return make("wrong Secret Code").detail("count", e.count).done();
     }
     LogEntry operator()(const GuessDelayTriggered& e) const {
-        return Entry("guess delay")
+        return make("guess delay")
             .detail("wrong codes", e.wrongCodes)
             .detail("seconds", e.seconds)
             .done();
     }
     LogEntry operator()(const MaintenanceClientAdded& e) const {
-        return Entry("maintenance client added").client(e.client).done();
+        return make("maintenance client added").client(e.client).done();
     }
     LogEntry operator()(const SaveRefused& e) const {
-        Entry out("save refused");
+        Entry out = make("save refused");
         if (e.client)
             out.client(*e.client);
         return out.detail("file", nameOf(e.file)).detail("reason", "the disk was changed").done();
+    }
+    LogEntry operator()(const LocationEncrypted& e) const {
+        return make("data location encrypted")
+            .detail("clients", e.clients)
+            .detail("from", e.converted ? "plain client file" : "new")
+            .done();
+    }
+    LogEntry operator()(const DataPassphraseChanged&) const {
+        return make("data passphrase changed").done();
     }
 };
 
@@ -252,8 +270,8 @@ std::vector<ItemChange> AnswerChanges(const ClientRecord& before, const ClientRe
     return changes;
 }
 
-LogEntry DescribeEvent(const ActivityEvent& event) {
-    return std::visit(Describe{}, event);
+LogEntry DescribeEvent(const ActivityEvent& event, Disclosure disclosure) {
+    return std::visit(Describe{disclosure}, event);
 }
 
 } // namespace qvoj

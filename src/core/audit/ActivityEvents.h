@@ -3,7 +3,9 @@
 // line says. The log outlives the deletion of names, so no event can carry a client's name: a
 // client is named by its number and ID (ClientRef, taken from the record), and the changes of
 // an edit are worked out from the record before and after it, a changed name being written as
-// "changed" and nothing more.
+// "changed" and nothing more. The log of an encrypted data location withholds more
+// (Disclosure::Withheld): the ID and every edited value, which the encrypted client file keeps
+// from whoever holds the disk.
 #include "core/audit/LogFormat.h"
 #include "core/clients/ClientRecord.h"
 
@@ -134,15 +136,27 @@ struct SaveRefused { // the disk under the client file was changed or removed
     std::string file;
     std::optional<ClientRef> client;
 };
+struct LocationEncrypted {
+    int clients;    // records in the new encrypted client file
+    bool converted; // the open plain location's clients encrypted; false: a new, empty one
+};
+struct DataPassphraseChanged {};
 
 using ActivityEvent =
     std::variant<DataLocationOpened, ClientFileCreated, ClientAdded, AnswersStored,
                  VerificationDone, ClientInfoEdited, CourtHistoryEdited, ReportViewed,
                  ReportPrinted, ReportSavedAsPdf, ReportExported, NamesDeleted, SecretCodeChanged,
-                 WrongSecretCodes, GuessDelayTriggered, MaintenanceClientAdded, SaveRefused>;
+                 WrongSecretCodes, GuessDelayTriggered, MaintenanceClientAdded, SaveRefused,
+                 LocationEncrypted, DataPassphraseChanged>;
+
+// How much of a client a line may say. Full: the ID, and an edit's old and new values (a name
+// only as "changed"). Withheld, in the log beside an encrypted client file, which the log must
+// not give away: a client by its number alone, each edited field and answer named with
+// "changed" and no values.
+enum class Disclosure { Full, Withheld };
 
 // The event's name, client and details as its line carries them (time, user and version are
 // the writer's).
-LogEntry DescribeEvent(const ActivityEvent& event);
+LogEntry DescribeEvent(const ActivityEvent& event, Disclosure disclosure = Disclosure::Full);
 
 } // namespace qvoj

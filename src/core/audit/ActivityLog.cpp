@@ -1,6 +1,8 @@
 #include "core/audit/ActivityLog.h"
 
 #include "core/shell/Version.h"
+#include "core/base/Text.h"
+#include "core/vault/LocationKey.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -8,6 +10,21 @@
 namespace qvoj {
 
 namespace {
+
+// What the log of `folder` may say of a client: little beside an encrypted client file (its
+// clients' IDs and edited values are what the encryption keeps from whoever holds the disk).
+// Told from the folder at each event, so that every writer agrees (the program, qvoj-report,
+// a plain location encrypted while open); a folder that cannot be told is taken as encrypted.
+Disclosure disclosureIn(const FileSystem& fs, const std::string& folder) {
+    try {
+        for (const std::string& name : fs.listFolder(folder))
+            if (upperAscii(name) == kEncryptedClientFileName)
+                return Disclosure::Withheld;
+        return Disclosure::Full;
+    } catch (const std::exception&) {
+        return Disclosure::Withheld;
+    }
+}
 
 // How often a line is tried again when the log changes under it (another copy started a
 // newer log, or the file was replaced between opening and reading it).
@@ -108,9 +125,10 @@ LogResult ActivityLog::record(const std::vector<ActivityEvent>& events, bool sam
     if (dataPath_.empty() || events.empty())
         return result;
     try {
+        const Disclosure disclosure = disclosureIn(*fs_, dataPath_);
         std::vector<LogEntry> entries;
         for (const ActivityEvent& e : events)
-            entries.push_back(DescribeEvent(e));
+            entries.push_back(DescribeEvent(e, disclosure));
         result.written = append(std::move(entries), sameLogOnly, result.notice);
     } catch (const std::exception& e) {
         // A file error mostly; whatever it is, the log never stops the work it records.

@@ -72,6 +72,11 @@ void CreateEncryptedLocation(FileSystem& files, const std::string& folder, const
                                 nameOf(where.clientFile) +
                                 "), so no new data location was made there. Nothing was changed.");
     CreateNewFile(files, folder + "/" + kEncryptedClientFileName, key.sealClientFile(""));
+    // The new location's log starts with it; a log the disk will not take is told when the
+    // location is opened.
+    ActivityLog log(files);
+    log.useDataLocation(folder);
+    log.record(LocationEncrypted{0, false});
 }
 
 void ConvertOpenLocation(ProgramState& state, LocationKey key) {
@@ -140,6 +145,12 @@ void ConvertOpenLocation(ProgramState& state, LocationKey key) {
     state.ClientFileIdentity = written;
     state.ClientFileBytes = sealed;
     state.locationKey.reset(new LocationKey(std::move(key)));
+
+    // Into the log beside the file, which from this line on withholds the clients' IDs and
+    // edited values (the lines before keep what they said of the plain location).
+    if (state.log().dataLocation() != folder)
+        state.log().useDataLocation(folder);
+    state.log().record(LocationEncrypted{state.ClientCount, true});
 }
 
 void ChangeLocationPassphrase(ProgramState& state, LocationKey next) {
@@ -151,6 +162,7 @@ void ChangeLocationPassphrase(ProgramState& state, LocationKey next) {
         state.locationKey.reset(new LocationKey(std::move(next)));
         state.ClientFileIdentity = written;
         state.ClientFileBytes = bytes;
+        state.log().record(DataPassphraseChanged{});
     };
     try {
         adopt(ReplaceFile(*state.files, path, bytes, [&](const std::optional<FileInfo>& now) {

@@ -82,6 +82,10 @@ TEST(ActivityEvents, EachEventIsWrittenWithItsClientAndDetails) {
          "file=DATA401.QVJ; reason=the disk was changed"},
         {SaveRefused{"/media/disk/DATA401.QVJ", std::nullopt}, "save refused", 0,
          "file=DATA401.QVJ; reason=the disk was changed"},
+        {LocationEncrypted{5, true}, "data location encrypted", 0,
+         "clients=5; from=plain client file"},
+        {LocationEncrypted{0, false}, "data location encrypted", 0, "clients=0; from=new"},
+        {DataPassphraseChanged{}, "data passphrase changed", 0, ""},
     };
     for (const Case& c : cases) {
         const LogEntry e = DescribeEvent(c.event);
@@ -101,6 +105,38 @@ TEST(ActivityEvents, EachEventIsWrittenWithItsClientAndDetails) {
         const auto back = ParseLogLine(line);
         ASSERT_TRUE(back);
         EXPECT_EQ(DetailsText(*back), c.details);
+    }
+}
+
+// Beside an encrypted client file the log names a client by its number alone, and an edit's
+// fields and answers without their values: nothing the encryption keeps from the disk's holder.
+TEST(ActivityEvents, AnEncryptedLocationsLogWithholdsTheIdAndEveryValue) {
+    const ClientRecord before = client("Maria Lopez", "123-45-6789");
+    ClientRecord edited = before;
+    edited.set(Field::DOB, "05/06/2010");
+    edited.set(Field::ID, "987-65-4321");
+    edited.set(Field::Probation, "12");
+    edited.setAnswer(12, '2');
+    const ClientRef seven(7, edited);
+    struct Case {
+        ActivityEvent event;
+        std::string details;
+    };
+    const std::vector<Case> cases = {
+        {ClientInfoEdited{seven, ClientInfoChanges(before, edited)}, "ID=changed; DOB=changed"},
+        {CourtHistoryEdited{seven, CourtHistoryChanges(before, edited)}, "Probation=changed"},
+        {AnswersStored{seven, AnswerSource::Keyed, "", AnswerChanges(before, edited)},
+         "entry=keyed; items changed=1; item 12=changed"},
+        {VerificationDone{seven, {{3, '1', '2'}}}, "items corrected=1; item 3=changed"},
+        {ReportPrinted{seven, "Office_Laser", 42, PrintMode::Raw},
+         "printer=Office_Laser; job=42; mode=raw"},
+    };
+    for (const Case& c : cases) {
+        const LogEntry e = DescribeEvent(c.event, Disclosure::Withheld);
+        SCOPED_TRACE(e.event);
+        EXPECT_EQ(e.slot, 7);
+        EXPECT_EQ(e.id, "");
+        EXPECT_EQ(DetailsText(e), c.details);
     }
 }
 

@@ -82,15 +82,17 @@ TEST(ActivityLog, AppendsChainedSyncedLinesToANewOwnerOnlyFile) {
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(w.shown.empty());
 
-    // Each event: one write, synced before the file is let go; the log is read once a run,
-    // and the folder synced once, when the log is made.
+    // Each event: the folder listed (an encrypted client file there withholds more), one
+    // write, synced before the file is let go; the log is read once a run, and the folder
+    // synced once, when the log is made.
     std::vector<Op> steps;
     for (const auto& call : w.files.log())
         if (call.op != Op::Status && call.op != Op::Info)
             steps.push_back(call.op);
-    EXPECT_EQ(steps, (std::vector<Op>{Op::OpenForAppend, Op::ReadRegular, Op::Write, Op::SyncData,
-                                      Op::SyncFolder, Op::Close, Op::OpenForAppend, Op::Write,
-                                      Op::SyncData, Op::Close, Op::OpenForAppend, Op::Write,
+    EXPECT_EQ(steps, (std::vector<Op>{Op::ListFolder, Op::OpenForAppend, Op::ReadRegular,
+                                      Op::Write, Op::SyncData, Op::SyncFolder, Op::Close,
+                                      Op::ListFolder, Op::OpenForAppend, Op::Write, Op::SyncData,
+                                      Op::Close, Op::ListFolder, Op::OpenForAppend, Op::Write,
                                       Op::SyncData, Op::Close}));
 }
 

@@ -1,6 +1,7 @@
 // An encrypted data location in use: opened with its passphrase or recovery key, its clients
 // loaded and saved through the program's own client-file routines, a plain location encrypted
 // (and what a conversion stopped half way leaves), a new passphrase.
+#include "core/audit/LogView.h"
 #include "core/base/SafeWrite.h"
 #include "core/clients/ClientFile.h"
 #include "core/clients/NameDeletion.h"
@@ -235,6 +236,7 @@ TEST(EncryptedLocation, ChangingThePassphraseRewritesOnlyTheHeader) {
     const std::string before = w.data.read(kEncryptedClientFileName);
 
     EXPECT_THROW(w.state.locationKey->checkPassphrase("wrong one!", "f", {}), VaultRefused);
+    w.state.log().useDataLocation(w.data.path());
     ChangeLocationPassphrase(w.state, w.state.locationKey->withNewPassphrase(
                                           "second passphrase", test::kQuickKeyDerivation));
 
@@ -243,6 +245,9 @@ TEST(EncryptedLocation, ChangingThePassphraseRewritesOnlyTheHeader) {
     EXPECT_EQ(w.decrypted("second passphrase"), records(2));
     EXPECT_THROW(w.decrypted(kTestPassphrase), VaultRefused);
     EXPECT_NO_THROW(w.state.locationKey->checkPassphrase("second passphrase", "f", {}));
+    const std::vector<LogFile> logs = ReadActivityLogs(w.files, w.data.path());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].contents.records.back().event, "data passphrase changed");
     StoreClientRecord(w.state, 1, client(3));
     EXPECT_EQ(w.decrypted("second passphrase").substr(0, kRecordLength), client(3).bytes());
 
@@ -322,9 +327,22 @@ TEST(EncryptingALocation, TheOpenPlainLocationBecomesEncryptedAndThePlainFileIsE
 
     EXPECT_TRUE(w.state.encrypted());
     EXPECT_EQ(w.state.ClientFilePath, w.data.file(kEncryptedClientFileName));
-    EXPECT_EQ(namesIn(w.data.path()), std::set<std::string>{kEncryptedClientFileName});
+    EXPECT_EQ(namesIn(w.data.path()),
+              (std::set<std::string>{kEncryptedClientFileName, std::string(kActivityLogName)}));
     EXPECT_EQ(w.decrypted(), records(5));
     EXPECT_FALSE(fs::exists(w.program.file("REPORT.PRN")));
+    // The log says so, and from then on withholds the clients' IDs.
+    w.state.log().record(ReportViewed{ClientRef(1, w.state.ClientRecords.at(1))});
+    const std::vector<LogFile> logs = ReadActivityLogs(w.files, w.data.path());
+    ASSERT_EQ(logs.size(), 1u);
+    const std::vector<LogRecord>& lines = logs[0].contents.records;
+    ASSERT_GE(lines.size(), 2u);
+    const LogRecord& encrypted = lines[lines.size() - 2];
+    EXPECT_EQ(encrypted.event, "data location encrypted");
+    EXPECT_EQ(DetailsText(encrypted), "clients=5; from=plain client file");
+    EXPECT_EQ(lines.back().event, "report viewed");
+    EXPECT_EQ(lines.back().slot, 1);
+    EXPECT_EQ(lines.back().id, "");
     // The encrypted file is on the disk (its folder synced) before the plain one goes.
     const auto& log = w.files.log();
     const auto renamed = std::find_if(log.begin(), log.end(), [](const auto& c) {
@@ -419,7 +437,8 @@ TEST(EncryptingALocation, TheCommandMakesANewLocationOrEncryptsAPlainOneOnce) {
         EncryptDataLocation(other, plain.path(), kTestPassphrase, test::kQuickKeyDerivation);
     EXPECT_TRUE(converted.converted);
     EXPECT_EQ(converted.clients, 3);
-    EXPECT_EQ(namesIn(plain.path()), std::set<std::string>{kEncryptedClientFileName});
+    EXPECT_EQ(namesIn(plain.path()),
+              (std::set<std::string>{kEncryptedClientFileName, std::string(kActivityLogName)}));
 
     ProgramState third(ProgramPaths(w.program.path()), w.files);
     EXPECT_THROW(EncryptDataLocation(third, plain.path(), kTestPassphrase), ClientFileRefused);
