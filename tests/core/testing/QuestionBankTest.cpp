@@ -1,8 +1,8 @@
 #include "core/testing/QuestionBank.h"
 
+#include "support/TempDir.h"
 #include "core/testing/QuestionBankBuilder.h"
 #include "core/testing/TestSpec.h"
-#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
