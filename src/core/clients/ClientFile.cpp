@@ -36,25 +36,33 @@ DataDiskChanged::DataDiskChanged(const std::string& path)
                 "The data disk was changed or removed: " + path +
                     " is not the client file that was loaded. Nothing was saved.") {}
 
-std::string FindClientFile(const FileSystem& files, const std::string& folder) {
-    const std::string exact = folder + "/" + kClientFileName;
+std::optional<std::string> FindFileAnyCase(const FileSystem& files, const std::string& folder,
+                                           const std::string& name, const std::string& what) {
+    const std::string exact = folder + "/" + name;
     if (files.exists(exact))
         return exact;
     std::vector<std::string> matches;
-    for (const std::string& name : files.listFolder(folder))
-        if (upperAscii(name) == kClientFileName)
-            matches.push_back(name);
+    for (const std::string& n : files.listFolder(folder))
+        if (upperAscii(n) == name)
+            matches.push_back(n);
     if (matches.size() > 1) {
         std::sort(matches.begin(), matches.end());
         std::string names;
         for (const std::string& m : matches)
             names += (names.empty() ? "" : ", ") + m;
         throw ClientFileRefused("The folder " + folder + " holds " +
-                                std::to_string(matches.size()) +
-                                " client files whose names differ only in case (" + names +
+                                std::to_string(matches.size()) + " " + what +
+                                " whose names differ only in case (" + names +
                                 "). Keep one of them and open the folder again.");
     }
-    return matches.empty() ? exact : folder + "/" + matches.front();
+    if (matches.empty())
+        return std::nullopt;
+    return folder + "/" + matches.front();
+}
+
+std::string FindClientFile(const FileSystem& files, const std::string& folder) {
+    return FindFileAnyCase(files, folder, kClientFileName, "client files")
+        .value_or(folder + "/" + kClientFileName);
 }
 
 void CreateClientFile(FileSystem& files, const std::string& path) {

@@ -13,6 +13,7 @@
 #include "core/shell/ProgramState.h"
 
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,10 @@ int recordCountForLength(std::uint64_t length);
 // ClientFileRefused when several names differ from DATA401.QVJ only in case, FileError when
 // the folder cannot be listed.
 std::string FindClientFile(const FileSystem& files, const std::string& folder);
+// The same for any file `name` (upper case) of `folder`, or nothing when there is none; the
+// refusal calls the files `what` ("encrypted client files").
+std::optional<std::string> FindFileAnyCase(const FileSystem& files, const std::string& folder,
+                                           const std::string& name, const std::string& what);
 
 // Makes a new, empty client file at `path` (never over an existing file or link). Throws
 // FileError.

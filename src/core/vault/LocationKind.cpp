@@ -1,41 +1,10 @@
 #include "core/vault/LocationKind.h"
 
-#include "core/base/Text.h"
 #include "core/clients/ClientFile.h"
 #include "core/vault/LocationKey.h"
 
-#include <algorithm>
-#include <vector>
 
 namespace qvoj {
-namespace {
-
-// The one file of `folder` called `name` in any letter case, or nothing.
-std::optional<std::string> findAnyCase(const FileSystem& files, const std::string& folder,
-                                       const std::string& name) {
-    const std::string exact = folder + "/" + name;
-    if (files.exists(exact))
-        return exact;
-    std::vector<std::string> matches;
-    for (const std::string& n : files.listFolder(folder))
-        if (upperAscii(n) == name)
-            matches.push_back(n);
-    if (matches.size() > 1) {
-        std::sort(matches.begin(), matches.end());
-        std::string names;
-        for (const std::string& m : matches)
-            names += (names.empty() ? "" : ", ") + m;
-        throw ClientFileRefused("The folder " + folder + " holds " +
-                                std::to_string(matches.size()) +
-                                " encrypted client files whose names differ only in case (" +
-                                names + "). Keep one of them and open the folder again.");
-    }
-    if (matches.empty())
-        return std::nullopt;
-    return folder + "/" + matches.front();
-}
-
-} // namespace
 
 std::string BothClientFilesMessage(const std::string& folder, const std::string& plain,
                                    const std::string& encrypted) {
@@ -53,7 +22,7 @@ LocationFiles ClassifyLocation(const FileSystem& files, const std::string& folde
     const std::string plain = FindClientFile(files, folder);
     const bool hasPlain = files.exists(plain);
     const std::optional<std::string> encrypted =
-        findAnyCase(files, folder, kEncryptedClientFileName);
+        FindFileAnyCase(files, folder, kEncryptedClientFileName, "encrypted client files");
     if (hasPlain && encrypted) {
         if (both == BothClientFiles::Refuse)
             throw ClientFileRefused(BothClientFilesMessage(folder, plain, *encrypted));

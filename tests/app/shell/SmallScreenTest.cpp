@@ -3,6 +3,7 @@
 // as wide as its title needs; so is every message box, titled. Set QVOJ_SCREENSHOT_DIR to keep
 // a picture of each there.
 #include "app/shell/Module1.h"
+#include "app/shell/PassphrasePrompt.h"
 #include "app/shell/Password.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/TitleBar.h"
@@ -152,6 +153,21 @@ private slots:
             static_cast<QDialog*>(w)->done(QDialog::Rejected);
         });
         AskSecretCode(p->prompts, p->settings, p->menu.get());
+        QCOMPARE(driver.pending(), 0);
+
+        // The passphrase prompt of an encrypted data location, with its widest row of buttons.
+        driver.then([this](QWidget* w) {
+            waitUntilFramed(w);
+            if (const QString wrong = whatDoesNotFit(w); !wrong.isEmpty())
+                problems << wrong;
+            keepPicture(w);
+            static_cast<QDialog*>(w)->done(QDialog::Rejected);
+        });
+        AskPassphrase(p->prompts, QStringLiteral("Data Disk Passphrase"),
+                      QStringLiteral("That passphrase does not open the data disk.\n\nThe data "
+                                     "disk /media/supervisor/STICK/QVOJ-Data is encrypted. Type "
+                                     "its passphrase to open it; asterisks (*) show as you type."),
+                      true, p->menu.get());
         QCOMPARE(driver.pending(), 0);
 
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
