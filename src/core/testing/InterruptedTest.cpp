@@ -278,7 +278,8 @@ std::string openEncrypted(std::string_view bytes, const LocationKey& key, const 
             throw InterruptedTestError(Why::NotEncrypted, path,
                                        "it is not encrypted, as every file of this "
                                        "encrypted data location is (it was put here from "
-                                       "outside the program)");
+                                       "elsewhere, or written by an earlier version of the "
+                                       "program)");
         case Reason::OtherLocation:
             throw InterruptedTestError(Why::OtherLocation, path,
                                        "it belongs to another encrypted data location (it was "

@@ -358,6 +358,12 @@ void killWriterOver(const RecoverySeal& seal) {
         const InterruptedTest found = DecodeInterruptedTest(test::readFile(path), seal, path);
         EXPECT_TRUE(found.item == 60 || found.item == 61) << "round " << round;
         expectSame(found, sampleTest(found.item));
+        // A temporary file a killed save leaves beside it holds what the save was handed: in an
+        // encrypted location, nothing that reads.
+        if (seal.locationKey)
+            for (const auto& e : std::filesystem::directory_iterator(data.path()))
+                EXPECT_EQ(test::readFile(e.path().string()).find("Ruiz"), std::string::npos)
+                    << e.path();
     }
 }
 
