@@ -360,10 +360,12 @@ void killWriterOver(const RecoverySeal& seal) {
         expectSame(found, sampleTest(found.item));
         // A temporary file a killed save leaves beside it holds what the save was handed: in an
         // encrypted location, nothing that reads.
-        if (seal.locationKey)
-            for (const auto& e : std::filesystem::directory_iterator(data.path()))
+        if (seal.locationKey) {
+            for (const auto& e : std::filesystem::directory_iterator(data.path())) {
                 EXPECT_EQ(test::readFile(e.path().string()).find("Ruiz"), std::string::npos)
                     << e.path();
+            }
+        }
     }
 }
 
