@@ -11,21 +11,28 @@ namespace qvoj::test {
 
 class SmallDisk {
 public:
+    static constexpr unsigned long kMountFlags = MS_NOSUID | MS_NODEV | MS_NOEXEC;
+
     explicit SmallDisk(int kilobytes) {
         const std::string options = "size=" + std::to_string(kilobytes) + "k,mode=0755";
-        mounted_ = ::mount("qvoj-test", dir_.path().c_str(), "tmpfs",
-                           MS_NOSUID | MS_NODEV | MS_NOEXEC, options.c_str()) == 0;
+        mounted_ = ::mount("qvoj-test", dir_.path().c_str(), "tmpfs", kMountFlags,
+                           options.c_str()) == 0;
     }
-    ~SmallDisk() {
-        if (mounted_)
-            ::umount2(dir_.path().c_str(), MNT_DETACH);
-    }
+    ~SmallDisk() { unmount(); }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
     bool mounted() const { return mounted_; }
     const std::string& path() const { return dir_.path(); }
     std::string file(const std::string& name) const { return dir_.file(name); }
+
+protected:
+    const TempDir& dir() const { return dir_; }
+    void unmount() {
+        if (mounted_)
+            ::umount2(dir_.path().c_str(), MNT_DETACH);
+        mounted_ = false;
+    }
 
 private:
     TempDir dir_; // declared first: unmounted before it is removed

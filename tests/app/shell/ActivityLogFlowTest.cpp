@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
+#include <optional>
 
 using namespace qvoj;
 using namespace qvoj::test;
@@ -73,6 +74,36 @@ struct Office : Program {
         preparePresentationFolder(programDir.path());
     }
 
+    // The report viewer saves its PDF to `pdf` without asking for a name.
+    void viewerSavesTo(const std::string& pdf) {
+        services_.emplace(services());
+        pdf_ = pdf;
+        screens.registerScreen(ScreenId::ViewReport, [this](QWidget* parent, ClientSession*) {
+            return frmViewReport(*services_, {}, parent,
+                                 [this](QWidget*, const QString&) {
+                                     return QString::fromStdString(pdf_);
+                                 })
+                .run();
+        });
+    }
+
+    // Client `slot`'s report viewed from the supervisor screen, printed and saved as a PDF.
+    void viewPrintAndSave(ModalDriver& driver, int slot) {
+        state.CurrentClient = slot;
+        driver.then(execute(0));
+        driver.then([](QWidget* box) { typeSecretCode(box); });
+        driver.then([](QWidget* w) {
+            whenReportShown(w, [w] {
+                button(w, "cmdPrintReport")->click();
+                button(w, "cmdSaveAsPdf")->click();
+                button(w, "cmdCancel")->click();
+            });
+        });
+        menu->choiceAction(2);
+        QTRY_COMPARE(driver.pending(), 0);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+
     // "event slot ID: details" for each line after the log's first.
     QStringList logLines() const {
         QStringList out;
@@ -91,6 +122,10 @@ struct Office : Program {
         }
         return out;
     }
+
+private:
+    std::optional<ProgramServices> services_;
+    std::string pdf_;
 };
 
 // The whole day: what the program shows along the way, and the answers keyed from paper.
@@ -168,25 +203,8 @@ void workADay(Office& p, const std::string& pdf) {
     QCOMPARE(driver.pending(), 0);
 
     // Its report viewed, printed and saved as a PDF.
-    const ProgramServices services = p.services();
-    p.screens.registerScreen(ScreenId::ViewReport, [&](QWidget* parent, ClientSession*) {
-        return frmViewReport(services, {}, parent,
-                             [&](QWidget*, const QString&) { return QString::fromStdString(pdf); })
-            .run();
-    });
-    p.state.CurrentClient = 1;
-    driver.then(execute(0));
-    driver.then([](QWidget* box) { typeSecretCode(box); });
-    driver.then([](QWidget* w) {
-        whenReportShown(w, [w] {
-            button(w, "cmdPrintReport")->click();
-            button(w, "cmdSaveAsPdf")->click();
-            button(w, "cmdCancel")->click();
-        });
-    });
-    p.menu->choiceAction(2);
-    QTRY_COMPARE(driver.pending(), 0);
-    QTRY_VERIFY(!QApplication::activeModalWidget());
+    p.viewerSavesTo(pdf);
+    p.viewPrintAndSave(driver, 1);
 
     // The names deleted.
     p.prompts.answer({QMessageBox::Yes});
@@ -287,29 +305,10 @@ private slots:
         QVERIFY(p.start(MainMenuOptions{false, 5, false}));
         TempDir out;
         const std::string pdf = out.file("client 2.pdf");
-        const ProgramServices services = p.services();
-        p.screens.registerScreen(ScreenId::ViewReport, [&](QWidget* parent, ClientSession*) {
-            return frmViewReport(
-                       services, {}, parent,
-                       [&](QWidget*, const QString&) { return QString::fromStdString(pdf); })
-                .run();
-        });
+        p.viewerSavesTo(pdf);
         ModalDriver driver;
-        for (int slot : {2, 3}) {
-            p.state.CurrentClient = slot;
-            driver.then(execute(0));
-            driver.then([](QWidget* box) { typeSecretCode(box); });
-            driver.then([](QWidget* w) {
-                whenReportShown(w, [w] {
-                    button(w, "cmdPrintReport")->click();
-                    button(w, "cmdSaveAsPdf")->click();
-                    button(w, "cmdCancel")->click();
-                });
-            });
-            p.menu->choiceAction(2);
-            QTRY_COMPARE(driver.pending(), 0);
-            QTRY_VERIFY(!QApplication::activeModalWidget());
-        }
+        for (int slot : {2, 3})
+            p.viewPrintAndSave(driver, slot);
         QCOMPARE(p.rawPrinter.jobs.size() + p.pagePrinter.jobs.size(), std::size_t(2));
         QVERIFY(std::filesystem::exists(pdf));
         QCOMPARE(p.prompts.shown.size(), 2);

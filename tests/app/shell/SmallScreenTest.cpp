@@ -88,16 +88,19 @@ class SmallScreenTest : public QObject {
     std::unique_ptr<Program> p;
     QStringList problems;
 
+    // Looks at the modal window `w` once it is up, then closes it.
+    void lookAndClose(QWidget* w) {
+        waitUntilFramed(w);
+        if (const QString wrong = whatDoesNotFit(w); !wrong.isEmpty())
+            problems << wrong;
+        keepPicture(w);
+        static_cast<QDialog*>(w)->done(QDialog::Rejected);
+    }
+
     // Opens the screen, looks at it once it is up, then closes it.
     void look(ScreenId id, ClientSession* client = nullptr) {
         ModalDriver driver;
-        driver.then([this](QWidget* w) {
-            waitUntilFramed(w);
-            if (const QString wrong = whatDoesNotFit(w); !wrong.isEmpty())
-                problems << wrong;
-            keepPicture(w);
-            static_cast<QDialog*>(w)->done(QDialog::Rejected);
-        });
+        driver.then([this](QWidget* w) { lookAndClose(w); });
         p->screens.open(id, p->menu.get(), client);
         QCOMPARE(driver.pending(), 0);
     }
@@ -145,24 +148,12 @@ private slots:
 
         // The Secret Code prompt.
         ModalDriver driver;
-        driver.then([this](QWidget* w) {
-            waitUntilFramed(w);
-            if (const QString wrong = whatDoesNotFit(w); !wrong.isEmpty())
-                problems << wrong;
-            keepPicture(w);
-            static_cast<QDialog*>(w)->done(QDialog::Rejected);
-        });
+        driver.then([this](QWidget* w) { lookAndClose(w); });
         AskSecretCode(p->prompts, p->settings, p->menu.get());
         QCOMPARE(driver.pending(), 0);
 
         // The passphrase prompt of an encrypted data location, with its widest row of buttons.
-        driver.then([this](QWidget* w) {
-            waitUntilFramed(w);
-            if (const QString wrong = whatDoesNotFit(w); !wrong.isEmpty())
-                problems << wrong;
-            keepPicture(w);
-            static_cast<QDialog*>(w)->done(QDialog::Rejected);
-        });
+        driver.then([this](QWidget* w) { lookAndClose(w); });
         AskPassphrase(p->prompts, QStringLiteral("Data Disk Passphrase"),
                       QStringLiteral("That passphrase does not open the data disk.\n\nThe data "
                                      "disk /media/supervisor/STICK/QVOJ-Data is encrypted. Type "
