@@ -7,9 +7,11 @@
 #include "core/clients/ClientInfo.h"
 #include "core/clients/CourtHistory.h"
 #include "core/shell/ProgramState.h"
+#include "core/vault/LocationKey.h"
 
 #include <algorithm>
 #include <optional>
+#include <sodium.h>
 #include <utility>
 
 namespace qvoj {
@@ -21,6 +23,26 @@ constexpr std::string_view kHeader = "QVOJ interrupted test 2\n";
 constexpr std::string_view kEarlierHeader = "QVOJ interrupted test 1\n";
 
 using Why = InterruptedTestError::Why;
+
+// The longest file EncodeInterruptedTest makes (a language as long as one may be, item 150),
+// before it is encrypted: encrypted, it is still read whole.
+constexpr std::size_t kLongestPlainFile = kHeader.size() + (9 + 32 + 1) + (4 + 16 + 1) +
+                                          (9 + kMaxLanguageLength + 1) + (5 + 3 + 1) +
+                                          (8 + kItems + 1) + (7 + kRecordLength + 1) + (4 + 64 + 1);
+static_assert(kLongestPlainFile + kSealedFileOverhead <= kMaxRecoveryFileBytes);
+
+// Plain bytes of a recovery file, wiped from memory when they go.
+class WipedBytes {
+public:
+    explicit WipedBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+    ~WipedBytes() { sodium_memzero(bytes_.data(), bytes_.size()); }
+    WipedBytes(const WipedBytes&) = delete;
+    WipedBytes& operator=(const WipedBytes&) = delete;
+    std::string& bytes() { return bytes_; }
+
+private:
+    std::string bytes_;
+};
 
 // Reads the fixed layout front to back; any departure from it is damage.
 class Reader {
@@ -156,9 +178,9 @@ int InterruptedTest::answered() const {
     return n;
 }
 
-std::string EncodeInterruptedTest(const InterruptedTest& test, const RecoverySeal& seal) {
-    if (seal.location.empty())
-        throw std::logic_error("a recovery file sealed for no data location");
+namespace {
+
+std::string encodePlain(const InterruptedTest& test, const RecoverySeal& seal) {
     std::string out(kHeader);
     out += "location " + seal.location + "\n";
     out += "key " + seal.keyId() + "\n";
@@ -172,12 +194,9 @@ std::string EncodeInterruptedTest(const InterruptedTest& test, const RecoverySea
     return out;
 }
 
-InterruptedTest DecodeInterruptedTest(std::string_view bytes, const RecoverySeal& seal,
-                                      const std::string& path) {
+InterruptedTest decodePlain(std::string_view bytes, const RecoverySeal& seal,
+                            const std::string& path) {
     Reader r(bytes, path);
-    if (bytes.size() > kMaxRecoveryFileBytes)
-        r.fail(Why::TooLong, "it is " + std::to_string(bytes.size()) +
-                                 " bytes long, longer than any recovery file");
     if (bytes.starts_with(kEarlierHeader))
         r.fail(Why::EarlierVersion,
                "it was written by an earlier version of the program, which did not seal its "
@@ -245,6 +264,69 @@ InterruptedTest DecodeInterruptedTest(std::string_view bytes, const RecoverySeal
         r.fail(Why::OutOfRange, *problem);
     test.record = record;
     return test;
+}
+
+// The plain bytes of the encrypted recovery file `bytes`; what the location's key says of a
+// file it does not open, as the reason the file is not taken back.
+std::string openEncrypted(std::string_view bytes, const LocationKey& key, const std::string& path) {
+    try {
+        return key.open(SealedContents::InterruptedTest, bytes, path);
+    } catch (const VaultRefused& e) {
+        using Reason = VaultRefused::Reason;
+        switch (e.reason()) {
+        case Reason::NotEncrypted:
+            throw InterruptedTestError(Why::NotEncrypted, path,
+                                       "it is not encrypted, as every file of this "
+                                       "encrypted data location is (it was put here from "
+                                       "elsewhere, or written by an earlier version of the "
+                                       "program)");
+        case Reason::OtherLocation:
+            throw InterruptedTestError(Why::OtherLocation, path,
+                                       "it belongs to another encrypted data location (it was "
+                                       "copied here from another disk or folder)");
+        case Reason::UnknownVersion:
+            throw InterruptedTestError(Why::Damaged, path,
+                                       "it is encrypted in a format this version of the program "
+                                       "cannot read");
+        case Reason::WrongContents:
+            throw InterruptedTestError(Why::Damaged, path,
+                                       "it is an encrypted file of another kind, not a recovery "
+                                       "file");
+        default:
+            throw InterruptedTestError(Why::Changed, path,
+                                       "it was changed after the program wrote it, or it is "
+                                       "damaged");
+        }
+    }
+}
+
+} // namespace
+
+std::string EncodeInterruptedTest(const InterruptedTest& test, const RecoverySeal& seal) {
+    if (seal.location.empty())
+        throw std::logic_error("a recovery file sealed for no data location");
+    if (!seal.locationKey)
+        return encodePlain(test, seal);
+    WipedBytes plain(encodePlain(test, seal));
+    return seal.locationKey->seal(SealedContents::InterruptedTest, plain.bytes());
+}
+
+InterruptedTest DecodeInterruptedTest(std::string_view bytes, const RecoverySeal& seal,
+                                      const std::string& path) {
+    if (bytes.size() > kMaxRecoveryFileBytes)
+        throw InterruptedTestError(Why::TooLong, path,
+                                   "it is " + std::to_string(bytes.size()) +
+                                       " bytes long, longer than any recovery file");
+    if (seal.locationKey) {
+        WipedBytes plain(openEncrypted(bytes, *seal.locationKey, path));
+        return decodePlain(plain.bytes(), seal, path);
+    }
+    if (LooksEncrypted(bytes))
+        throw InterruptedTestError(Why::OtherLocation, path,
+                                   "it is encrypted: it belongs to an encrypted data location, "
+                                   "and this one is not encrypted (it was copied here from "
+                                   "another disk or folder)");
+    return decodePlain(bytes, seal, path);
 }
 
 std::string RecoveryFilePath(const ProgramState& state, int number) {

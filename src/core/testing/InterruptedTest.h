@@ -13,8 +13,11 @@
 // accept them); anything else is refused, named, and left as it is.
 //
 // The bytes are made and read in one place each (EncodeInterruptedTest / DecodeInterruptedTest)
-// and go to and from the disk in one place each (WriteRecoveryFile / ReadRecoveryFile), so a
-// location that encrypts its files seals the bytes in between.
+// and go to and from the disk in one place each (WriteRecoveryFile / ReadRecoveryFile). In an
+// encrypted data location the file is the same bytes encrypted under the location's key
+// (RecoverySeal.h): EncodeInterruptedTest encrypts them as its last step and
+// DecodeInterruptedTest opens them as its first, so what the file holds as it reads is only
+// ever in memory.
 #include "core/clients/ClientRecord.h"
 #include "core/testing/RecoverySeal.h"
 #include "core/testing/TestSpec.h"
@@ -31,8 +34,8 @@ class FileSystem;
 struct ProgramState;
 
 inline constexpr int kMaxRecoveryFiles = 99;
-// Longer than any recovery file this program writes (about 580 bytes); a longer file is
-// refused by its size, unread.
+// Longer than any recovery file this program writes (about 580 bytes; at most 673 with the
+// longest language, encrypted); a longer file is refused by its size, unread.
 inline constexpr std::uint64_t kMaxRecoveryFileBytes = 1024;
 // The longest language name a file may give (the bank's are "English" and "Spanish").
 inline constexpr std::size_t kMaxLanguageLength = 32;
@@ -58,8 +61,10 @@ public:
         Damaged,           // not laid out as a recovery file
         OtherInstallation, // sealed under another key (another user or computer)
         Changed,           // changed since it was sealed, or damaged
-        OtherLocation,     // sealed for another data location
+        OtherLocation,     // sealed for another data location (an encrypted file in a plain
+                           // location included)
         OutOfRange,        // a value the screens could not have left
+        NotEncrypted,      // a plain file in an encrypted location
     };
     InterruptedTestError(Why why, const std::string& path, const std::string& reason);
     Why why() const { return why_; }
@@ -72,11 +77,13 @@ private:
 
 // The file's content: a few text lines (the location's id, the key's id, the language, the
 // item, the answers), the 233 record bytes as they are, and a MAC under the seal's key over
-// everything before it. Encoding needs a seal with a key and a location id.
+// everything before it; all of it encrypted under the location's key when the seal has one.
+// Encoding needs a seal with a key and a location id.
 std::string EncodeInterruptedTest(const InterruptedTest& test, const RecoverySeal& seal);
 // Throws InterruptedTestError unless `bytes` is a test sealed with `seal` holding only values
-// the screens could have left. The language is only checked for its form here: whether the
-// bank has it is the caller's to say.
+// the screens could have left (encrypted under the seal's location key when it has one, and
+// not encrypted when it has none). The language is only checked for its form here: whether
+// the bank has it is the caller's to say.
 InterruptedTest DecodeInterruptedTest(std::string_view bytes, const RecoverySeal& seal,
                                       const std::string& path);
 

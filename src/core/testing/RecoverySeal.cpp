@@ -3,6 +3,7 @@
 #include "core/base/SafeWrite.h"
 #include "core/base/Text.h"
 #include "core/shell/ProgramState.h"
+#include "core/vault/LocationKey.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -128,6 +129,13 @@ std::optional<std::string> readLocationId(const FileSystem& files, const std::st
     return std::string(id);
 }
 
+// The seal of an encrypted location: its id from the client file's header, and its key.
+RecoverySeal forLocationKey(RecoverySeal seal, std::shared_ptr<const LocationKey> key) {
+    seal.location = key->locationId();
+    seal.locationKey = std::move(key);
+    return seal;
+}
+
 } // namespace
 
 std::string RecoverySeal::keyId() const {
@@ -180,6 +188,8 @@ RecoverySeal ReadRecoverySeal(const ProgramState& state) {
     seal.key = readKey(*state.files, keyPath(state));
     if (state.ClientFilePath.empty())
         return seal;
+    if (state.encrypted())
+        return forLocationKey(std::move(seal), state.locationKey);
     const std::string idPath = LocationIdPath(state);
     if (!state.files->status(idPath))
         return seal;
@@ -196,6 +206,8 @@ RecoverySeal MakeRecoverySeal(const ProgramState& state) {
     seal.key = makeKey(*state.files, keyPath(state));
     if (state.ClientFilePath.empty())
         return seal;
+    if (state.encrypted())
+        return forLocationKey(std::move(seal), state.locationKey);
     const std::string idPath = LocationIdPath(state);
     if (state.files->status(idPath))
         if (std::optional<std::string> id = readLocationId(*state.files, idPath)) {

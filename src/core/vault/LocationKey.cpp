@@ -41,6 +41,7 @@ constexpr std::size_t kHeaderTagBytes = 32;
 constexpr std::size_t kHeaderBytes = kHeaderTagAt + kHeaderTagBytes; // 230
 static_assert(kHeaderBytes == 230);
 static_assert(kHeaderBytes + kNonceBytes + kTagBytes == kEncryptedClientFileOverhead);
+static_assert(kPrefixBytes + kNonceBytes + kTagBytes == kSealedFileOverhead);
 
 // Limits a header may ask for: beyond them the file is taken as damaged rather than left to
 // run for minutes or take all the memory (a new location's are 4 passes over 128 MiB).
@@ -214,6 +215,10 @@ std::size_t countCharacters(std::string_view utf8) {
 
 VaultRefused::VaultRefused(Reason reason, const std::string& message)
     : ClientFileRefused(message), reason_(reason) {}
+
+bool LooksEncrypted(std::string_view bytes) {
+    return bytes.starts_with(kMagic);
+}
 
 KeyDerivation DefaultKeyDerivation() {
     return {4, 128 * 1024};
@@ -465,6 +470,14 @@ std::string LocationKey::rewrapClientFile(std::string_view file, const std::stri
 
 KeyDerivation LocationKey::keyDerivation() const {
     return {get(header_, kOpsAt, 4), get(header_, kMemAt, 4)};
+}
+
+std::string LocationKey::locationId() const {
+    std::string out(kLocationIdBytes * 2 + 1, '\0');
+    sodium_bin2hex(out.data(), out.size(), u(std::string_view(header_).substr(kLocationIdAt)),
+                   kLocationIdBytes);
+    out.pop_back();
+    return out;
 }
 
 } // namespace qvoj

@@ -29,6 +29,13 @@ inline constexpr const char* kEncryptedClientFileName = "DATA401.QVE";
 // The bytes of an encrypted client file besides its records: header, nonce and tag. A full
 // one (51 clients) is 12,153 bytes.
 inline constexpr std::size_t kEncryptedClientFileOverhead = 270;
+// The bytes any other sealed file of the location (LocationKey::seal) has besides what it
+// holds: its prefix (what it is, whose it is), nonce and tag.
+inline constexpr std::size_t kSealedFileOverhead = 67;
+
+// Whether `bytes` begin as every file of an encrypted location does (whatever location, and
+// whether or not the rest is whole).
+bool LooksEncrypted(std::string_view bytes);
 
 // How hard the passphrase is to guess: the Argon2id limits a passphrase is stretched with,
 // kept in the file's header so that a location made with other limits still opens.
@@ -129,6 +136,9 @@ public:
 
     // The Argon2id limits of the passphrase slot as unlocked.
     KeyDerivation keyDerivation() const;
+    // The location's id, made at random with it and kept in the client file's header: 32
+    // lowercase hex digits (nothing secret).
+    std::string locationId() const;
 
 private:
     struct Keys;

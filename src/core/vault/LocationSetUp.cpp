@@ -134,6 +134,12 @@ void ConvertOpenLocation(ProgramState& state, LocationKey key) {
             EraseFile(files, state.paths.reportFile());
     } catch (const FileError&) {
     }
+    // The plain location's id: an encrypted location's is in its header.
+    try {
+        if (const std::string id = LocationIdPath(state); files.exists(id))
+            files.removeFile(id);
+    } catch (const FileError&) {
+    }
 
     state.ClientFilePath = encrypted;
     state.ClientFileIdentity = written;

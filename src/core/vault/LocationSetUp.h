@@ -16,8 +16,9 @@
 //                                         once the passphrase unlocks the encrypted file,
 //                                         erases the plain one (RemoveConversionLeftover) and
 //                                         goes on; with other records it refuses both
-// 4. erase REPORT.PRN in the program's folder, a report of these clients in clear
-//                                      -> the encrypted location
+// 4. erase REPORT.PRN in the program's folder, a report of these clients in clear; remove
+//    DATA401.RID, the plain location's id for its recovery files (an encrypted location's
+//    id is in its header)              -> the encrypted location
 //
 // The plain file's blocks are written over before they are let go, but a disk may keep
 // copies of them elsewhere (a stick's own wear levelling, an earlier save's file system

@@ -1,12 +1,17 @@
 // A whole day's work on an encrypted data location, through the real screens: a new client
 // keyed from a paper answer sheet, its answers verified, every report printed, one viewed and
-// saved as a PDF elsewhere. Afterwards no file in the data location, the program's own folder
-// (settings, REPORT.PRN of a plain location) or the temporary folder holds any client's name,
-// date of birth or answers: the reports and print copies were made in memory.
+// saved as a PDF elsewhere; an on-screen test stopped part way as a crash stops it, and
+// resumed and completed at the next start; a client's date of birth changed. Afterwards no
+// file in the data location, the program's own folder (settings, REPORT.PRN of a plain
+// location), the temporary folder or the user's own data folder holds any client's name, date
+// of birth (as it was or as it is) or answers: the reports and print copies were made in
+// memory, and the test's recovery file was encrypted.
 #include "app/scoring/frmViewReport.h"
+#include "app/testing/InterruptedTestOffer.h"
 #include "core/vault/LocationSetUp.h"
 #include "support/Keyboard.h"
 #include "support/ModalDriver.h"
+#include "support/PresentationFixture.h"
 #include "support/ReportCase.h"
 #include "support/ScreenSteps.h"
 #include "support/ScreenTestMain.h"
@@ -16,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <filesystem>
 
@@ -76,7 +82,19 @@ private slots:
         if (!runtime.available())
             QSKIP("no memory file system at /dev/shm");
         ReportCase c;
-        installShippedBank(c.programDir.path());
+        preparePresentationFolder(c.programDir.path()); // the bank, and the test's sounds
+        // The user's own data folder, where the program keeps what stays on this computer.
+        TempDir userData;
+        const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(userData.path()));
+        const auto putBack = qScopeGuard([&] {
+            if (oldDataHome.isNull())
+                qunsetenv("XDG_DATA_HOME");
+            else
+                qputenv("XDG_DATA_HOME", oldDataHome);
+        });
+        c.state.paths =
+            ProgramPaths(c.programDir.path(), c.programDir.path(), userData.file("qvoj"));
         c.programDir.write("REPORT.PRN", readFile(kReportCase + "/expected/REPORT_1.PRN"));
         ConvertOpenLocation(
             c.state, std::move(LocationKey::create(kTestPassphrase, kQuickKeyDerivation).key));
@@ -146,8 +164,86 @@ private slots:
         QVERIFY(fs::file_size(elsewhere.file("report.pdf")) > 0);
         QVERIFY(fs::file_size(runtime.folder() + "/REPORT.PRN") > 10000);
 
+        // An on-screen test, stopped at item 40 as a crash stops it: what the disk holds then
+        // is put back once the screen has gone.
+        const std::string tested = "Vexmoor Thandril Ugg";
+        std::string recovery, leftBehind;
+        {
+            ClientSession client(c.state, ClientSession::Kind::NewClient);
+            StartNewClient(c.state, "12/12/2026");
+            enterNewClient(c.state, tested);
+            client.setLanguage("English");
+            driver.then([&](QWidget*) {
+                QTRY_COMPARE(focusedName(), QStringLiteral("txtInstructions"));
+                press(Qt::Key_Return);
+                press(Qt::Key_Return);
+                answerItems(1, 39);
+                client.settleTest();
+                recovery = client.recoveryFile();
+                leftBehind = readFile(recovery);
+                press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+            });
+            c.screens.open(ScreenId::PresentQA, nullptr, &client);
+            QCOMPARE(driver.pending(), 0);
+        }
+        QCOMPARE(c.state.ClientCount, 7);
+        QVERIFY(LooksEncrypted(leftBehind));
+        const std::string firstDob = trimmed(sampleClient(tested).get(Field::DOB));
+        QVERIFY(leftBehind.find(tested) == std::string::npos);
+        QVERIFY(leftBehind.find(firstDob) == std::string::npos);
+        c.dataDir.write(nameOf(recovery), leftBehind);
+
+        // The next start: the location unlocked again, the test offered, resumed at item 40
+        // and completed.
+        c.state.locationKey = std::make_shared<LocationKey>(LocationKey::unlock(
+            readFile(c.state.ClientFilePath), kTestPassphrase, c.state.ClientFilePath, {}));
+        LoadClientFile(c.state);
+        c.prompts.answer({QMessageBox::Yes});
+        driver.then([](QWidget* box) { typeSecretCode(box); });
+        driver.then([](QWidget* w) {
+            QTRY_COMPARE(focusedName(), QStringLiteral("txtInstructions"));
+            press(Qt::Key_Return);
+            QCOMPARE(qobject_cast<frmPresentQA*>(w)->presentation().currentItem(), 40);
+            answerItems(40, kItems);
+        });
+        driver.then([](QWidget* box) { typeSecretCode(box); }); // after every completed test
+        QVERIFY(OfferInterruptedTests(c.services, nullptr));
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(c.prompts.texts()
+                     .filter(QStringLiteral("The on-screen test of Vexmoor Thandril Ugg (English) "
+                                            "was interrupted at item 40 of 149 (39 answered)."))
+                     .size(),
+                 1);
+        QCOMPARE(c.state.ClientCount, 8);
+        QCOMPARE(trimmed(c.state.ClientRecords[8].get(Field::Name)), tested);
+        QCOMPARE(c.state.ClientRecords[8].get(Field::Answers),
+                 AnswersFromItemAnswer(chosenAnswers()));
+        QVERIFY(!fs::exists(recovery));
+
+        // Its date of birth changed on the client information screen.
+        c.state.CurrentClient = 8;
+        {
+            ClientSession edit(c.state, ClientSession::Kind::Edit);
+            step(driver, "frmClientInfo", [](QWidget* w) {
+                w->findChild<QWidget*>(QStringLiteral("mskDOB"))->setFocus();
+                retype(QStringLiteral("07192008"));
+                press(Qt::Key_Return);
+                auto* ok = w->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice0"));
+                ok->setFocus();
+                press(Qt::Key_Return);
+            });
+            c.screens.open(ScreenId::ClientInfo, nullptr, &edit);
+            QCOMPARE(driver.pending(), 0);
+        }
+        QCOMPARE(c.state.ClientRecords[8].get(Field::DOB), std::string("07/19/2008"));
+        const std::string onFile = c.state.locationKey->openClientFile(
+            readFile(c.state.ClientFilePath), c.state.ClientFilePath);
+        QCOMPARE(ClientRecord::fromBytes(onFile.substr(7 * kRecordLength, kRecordLength))
+                     .get(Field::DOB),
+                 std::string("07/19/2008"));
+
         // What would give a client away, in the disk's single-byte text.
-        std::vector<std::string> secrets;
+        std::vector<std::string> secrets = {tested, firstDob};
         for (int slot = 1; slot <= c.state.ClientCount; ++slot) {
             const ClientRecord& r = c.state.ClientRecords[std::size_t(slot)];
             secrets.push_back(trimmed(r.get(Field::Name)));
@@ -159,7 +255,8 @@ private slots:
                 secrets.end());
         QVERIFY(std::find(secrets.begin(), secrets.end(), "11/23/2008") != secrets.end());
         int files = 0;
-        for (const std::string& folder : {c.dataDir.path(), c.programDir.path(), c.temp.path()})
+        for (const std::string& folder :
+             {c.dataDir.path(), c.programDir.path(), c.temp.path(), userData.path()})
             for (const auto& [path, bytes] : filesBelow(folder)) {
                 ++files;
                 for (const std::string& secret : secrets)
@@ -168,6 +265,7 @@ private slots:
             }
         QVERIFY(files > 10); // the location's file, the program's tables and texts, settings
         QVERIFY(!fs::exists(c.dataDir.file(kClientFileName)));
+        QVERIFY(fs::exists(userData.file("qvoj/" + std::string(kRecoveryKeyName))));
     }
 };
 

@@ -305,8 +305,10 @@ Outcome expectedOutcome(const WritePath& path, const Fault& fault) {
 int runFaultTable(bool encrypted) {
     int cases = 0;
     for (WritePath path : kPaths) {
-        if (encrypted && !path.clientFile)
-            continue; // the program's own files and the user's, as in a plain location
+        // The program's own files and the user's are as in a plain location, but for the
+        // recovery file, which is encrypted there.
+        if (encrypted && !path.clientFile && std::string_view(path.name) != "recovery file")
+            continue;
         path.inPlace = path.inPlace && !encrypted;
         for (const Fault& fault : kFaults) {
             World w(encrypted);
@@ -405,10 +407,10 @@ TEST(WriteFaults, EverySaveFailsWholeOrSucceedsWhole) {
     EXPECT_EQ(runFaultTable(false), 108);
 }
 
-// The same saves in an encrypted location: each leaves a file that opens to the old table or
-// the new one.
-TEST(WriteFaults, EveryClientFileSaveOfAnEncryptedLocationLeavesTheOldOrTheNewTable) {
-    EXPECT_EQ(runFaultTable(true), 56);
+// The same saves in an encrypted location: each leaves a client file that opens to the old
+// table or the new one, and a recovery file that opens to the old test or the new one.
+TEST(WriteFaults, EverySaveOfAnEncryptedLocationLeavesTheOldOrTheNew) {
+    EXPECT_EQ(runFaultTable(true), 62);
 }
 
 // Files a save makes are readable by their owner only, as the client file, the settings and

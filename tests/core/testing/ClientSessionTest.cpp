@@ -11,9 +11,11 @@
 #include "core/testing/QuestionBank.h"
 #include "core/testing/QuestionBankBuilder.h"
 #include "core/testing/RecoveryOffer.h"
+#include "core/vault/LocationSetUp.h"
 #include "support/ClientsOnFile.h"
 #include "support/ShippedBank.h"
 #include "support/TestFiles.h"
+#include "support/Vault.h"
 
 #include <atomic>
 #include <cerrno>
@@ -509,6 +511,79 @@ TEST(RecoveryOffer, ATestCopiedToAnotherDiskMadeAlikeIsRefusedThere) {
         ExamineRecoveryFiles(diskA.state, FindRecoveryFiles(diskA.state));
     ASSERT_EQ(onA.size(), 1u);
     EXPECT_EQ(onA[0].kind, RecoveryFinding::Kind::Offer);
+}
+
+// An encrypted location: the test is kept encrypted beside its client file, the location
+// needing no id file of its own; at the next start, the location unlocked anew, it is offered
+// and resumed, and a plain or a damaged file found beside it is listed with the others.
+TEST(RecoveryOffer, AnEncryptedLocationsTestIsKeptEncryptedAndResumed) {
+    ClientsOnFile data(clients(1));
+    test::installShippedBank(data.state.paths.programDir());
+    ConvertOpenLocation(data.state,
+                        LocationKey::create(test::kTestPassphrase, test::kQuickKeyDerivation).key);
+    ASSERT_TRUE(data.state.encrypted());
+    {
+        ClientSession s(data.state, ClientSession::Kind::NewClient);
+        enter(s, "Ana Cifrada");
+        s.setLanguage("Spanish");
+        s.beginTest();
+        s.keepTest(31, answersUpTo(30));
+        s.settleTest();
+        ASSERT_TRUE(s.testKept());
+    } // the program stops here: the file stays
+    const std::string kept = data.dir.read("DATA401.R01");
+    EXPECT_TRUE(LooksEncrypted(kept));
+    EXPECT_EQ(kept.find("Cifrada"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(data.dir.file(kLocationIdName)));
+
+    // Beside it: the same test sealed for this location but not encrypted, and a damaged copy.
+    RecoverySeal plainSeal = ReadRecoverySeal(data.state);
+    plainSeal.locationKey.reset();
+    InterruptedTest plain;
+    plain.record = sampleClient("Plain");
+    plain.language = "Spanish";
+    plain.item = 31;
+    plain.itemAnswer = answersUpTo(30);
+    data.dir.write("DATA401.R02", EncodeInterruptedTest(plain, plainSeal));
+    std::string damaged = kept;
+    damaged[kept.size() / 2] ^= 1;
+    data.dir.write("DATA401.R03", damaged);
+
+    const std::string clientFile = data.state.ClientFilePath;
+    data.state.locationKey = std::make_shared<LocationKey>(LocationKey::unlock(
+        data.dir.read(kEncryptedClientFileName), test::kTestPassphrase, clientFile, {}));
+    LoadClientFile(data.state);
+    const std::vector<RecoveryFinding> found =
+        ExamineRecoveryFiles(data.state, FindRecoveryFiles(data.state));
+    ASSERT_EQ(found.size(), 3u);
+    using K = RecoveryFinding::Kind;
+    ASSERT_EQ(found[0].kind, K::Offer);
+    EXPECT_EQ(found[0].test.item, 31);
+    EXPECT_EQ(trimBlanks(found[0].test.record.view(Field::Name)), "Ana Cifrada");
+    EXPECT_EQ(found[1].kind, K::Unusable);
+    EXPECT_EQ(found[2].kind, K::Unusable);
+    const std::string told = UnusableRecoveryFilesMessage(found);
+    EXPECT_NE(told.find(data.dir.file("DATA401.R02") + ": it is not encrypted"), std::string::npos)
+        << told;
+    EXPECT_NE(told.find(data.dir.file("DATA401.R03") + ": it was changed"), std::string::npos)
+        << told;
+
+    {
+        ClientSession s(data.state, found[0].test, found[0].path);
+        s.beginTest();
+        s.keepTest(kItems + 1, answersUpTo(kItems));
+        s.settleTest();
+        EXPECT_TRUE(LooksEncrypted(data.dir.read("DATA401.R01")));
+        s.finishTest(answersUpTo(kItems));
+        EXPECT_TRUE(s.committed());
+    }
+    EXPECT_FALSE(std::filesystem::exists(found[0].path));
+    EXPECT_EQ(data.state.ClientCount, 2);
+    EXPECT_EQ(trimBlanks(data.state.ClientRecords[2].view(Field::Name)), "Ana Cifrada");
+    EXPECT_EQ(
+        data.state.locationKey->openClientFile(data.dir.read(kEncryptedClientFileName), clientFile),
+        data.table());
+    EXPECT_FALSE(std::filesystem::exists(data.dir.file(kLocationIdName)));
 }
 
 // However many files cannot be used, one message tells them, and stays readable.

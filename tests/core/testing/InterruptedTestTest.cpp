@@ -8,6 +8,7 @@
 #include "support/FakeFileSystem.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
+#include "support/Vault.h"
 
 #include <csignal>
 #include <filesystem>
@@ -32,6 +33,18 @@ RecoverySeal sealOf(unsigned char keyByte, const std::string& location) {
 }
 
 const RecoverySeal kSeal = sealOf(7, std::string(32, 'a'));
+
+std::shared_ptr<const LocationKey> newLocationKey() {
+    return std::make_shared<LocationKey>(
+        LocationKey::create(test::kTestPassphrase, test::kQuickKeyDerivation).key);
+}
+
+// The seal of an encrypted location: this installation's key, and the location's id and key.
+RecoverySeal encryptedSeal(std::shared_ptr<const LocationKey> key, unsigned char keyByte = 7) {
+    RecoverySeal seal = sealOf(keyByte, key->locationId());
+    seal.locationKey = std::move(key);
+    return seal;
+}
 
 InterruptedTest sampleTest(int item = 60) {
     InterruptedTest t;
@@ -139,6 +152,65 @@ TEST(InterruptedTest, OnlyAFileThisInstallationSealedForThisLocationIsTaken) {
     }
     EXPECT_EQ(refusal(good), "taken");
     EXPECT_TRUE(refusedAs(good, Why::OtherInstallation, RecoverySeal{})) << "no key here";
+}
+
+// In an encrypted location the file holds nothing that reads: the sealed test is encrypted
+// under the location's key, and only that location, under this installation, takes it back.
+TEST(InterruptedTest, AnEncryptedLocationsFileIsTakenOnlyThere) {
+    const auto key = newLocationKey();
+    const RecoverySeal seal = encryptedSeal(key);
+    EXPECT_EQ(seal.location.size(), 32u);
+    InterruptedTest longest = sampleTest(150);
+    longest.language = std::string(kMaxLanguageLength, 'x');
+    for (const InterruptedTest& t : {sampleTest(1), sampleTest(60), longest}) {
+        const std::string bytes = EncodeInterruptedTest(t, seal);
+        expectSame(DecodeInterruptedTest(bytes, seal, "/d/DATA401.R01"), t);
+        EXPECT_LE(bytes.size(), kMaxRecoveryFileBytes);
+        for (const std::string_view plain : {"Ruiz", "interrupted", "Spanish", "answers"})
+            EXPECT_EQ(bytes.find(plain), std::string::npos) << plain;
+        EXPECT_NE(bytes, EncodeInterruptedTest(t, seal)) << "a fresh nonce at every save";
+    }
+
+    const InterruptedTest t = sampleTest();
+    const std::string good = EncodeInterruptedTest(t, seal);
+    const struct {
+        const char* name;
+        std::string bytes;
+        RecoverySeal readWith;
+        Why why;
+        const char* says;
+    } cases[] = {
+        {"a plain file in an encrypted location", EncodeInterruptedTest(t, kSeal), seal,
+         Why::NotEncrypted, "not encrypted"},
+        {"the same test sealed plainly for this location",
+         EncodeInterruptedTest(t, sealOf(7, seal.location)), seal, Why::NotEncrypted,
+         "not encrypted"},
+        {"an encrypted file in a plain location", good, kSeal, Why::OtherLocation,
+         "it is encrypted"},
+        {"another encrypted location's", EncodeInterruptedTest(t, encryptedSeal(newLocationKey())),
+         seal, Why::OtherLocation, "another encrypted data location"},
+        {"another installation's", EncodeInterruptedTest(t, encryptedSeal(key, 8)), seal,
+         Why::OtherInstallation, "another user account or on another computer"},
+        {"cut short", good.substr(0, good.size() - 1), seal, Why::Changed,
+         "changed after the program wrote it"},
+        {"empty", "", seal, Why::Changed, "changed after the program wrote it"},
+        {"the location's client file", key->sealClientFile(""), seal, Why::Damaged, "another kind"},
+        {"a megabyte", std::string(1 << 20, 'x'), seal, Why::TooLong, "longer than any"},
+    };
+    for (const auto& c : cases) {
+        const std::string why = refusal(c.bytes, c.readWith);
+        EXPECT_TRUE(refusedAs(c.bytes, c.why, c.readWith)) << c.name << ": " << why;
+        EXPECT_NE(why.find(c.says), std::string::npos) << c.name << ": " << why;
+    }
+    // A byte changed anywhere.
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        std::string bad = good;
+        bad[at] = char(bad[at] ^ 0x20);
+        EXPECT_NE(refusal(bad, seal), "taken") << "byte " << at;
+    }
+    EXPECT_TRUE(
+        refusedAs(good.substr(0, 40) + char(good[40] ^ 1) + good.substr(41), Why::Changed, seal));
+    EXPECT_EQ(refusal(good, seal), "taken");
 }
 
 // Sealed as the program seals them, values the screens could never have left.
@@ -260,10 +332,11 @@ TEST(InterruptedTest, SavedWholeAndPrivately) {
 
 // The writer killed at random moments, over and over, saving as the program does (off the
 // thread that hands the tests over): the file always holds one whole test it was given.
-TEST(InterruptedTest, AKilledWriterLeavesOneWholeTestItWasGiven) {
+void killWriterOver(const RecoverySeal& seal) {
+    SCOPED_TRACE(seal.locationKey ? "encrypted" : "plain");
     test::TempDir data;
     const std::string path = data.file("DATA401.R01");
-    SaveInterruptedTest(systemFileSystem(), path, sampleTest(60), kSeal);
+    SaveInterruptedTest(systemFileSystem(), path, sampleTest(60), seal);
     std::mt19937 random(14);
     for (int round = 0; round < 25; ++round) {
         const pid_t child = ::fork();
@@ -271,21 +344,35 @@ TEST(InterruptedTest, AKilledWriterLeavesOneWholeTestItWasGiven) {
         if (child == 0) {
             if (round % 2) {
                 for (int i = 0;; ++i)
-                    SaveInterruptedTest(systemFileSystem(), path, sampleTest(60 + i % 2), kSeal);
+                    SaveInterruptedTest(systemFileSystem(), path, sampleTest(60 + i % 2), seal);
             }
             BackgroundSave saver(systemFileSystem());
             for (int i = 0;; ++i) {
-                saver.save(path, EncodeInterruptedTest(sampleTest(60 + i % 2), kSeal));
+                saver.save(path, EncodeInterruptedTest(sampleTest(60 + i % 2), seal));
                 ::usleep(200);
             }
         }
         ::usleep(useconds_t(std::uniform_int_distribution<int>(200, 8000)(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
-        const InterruptedTest found = DecodeInterruptedTest(test::readFile(path), kSeal, path);
+        const InterruptedTest found = DecodeInterruptedTest(test::readFile(path), seal, path);
         EXPECT_TRUE(found.item == 60 || found.item == 61) << "round " << round;
         expectSame(found, sampleTest(found.item));
+        // A temporary file a killed save leaves beside it holds what the save was handed: in an
+        // encrypted location, nothing that reads.
+        if (seal.locationKey) {
+            for (const auto& e : std::filesystem::directory_iterator(data.path())) {
+                EXPECT_EQ(test::readFile(e.path().string()).find("Ruiz"), std::string::npos)
+                    << e.path();
+            }
+        }
     }
+}
+
+// In an encrypted location, the same: the file opens to one of them.
+TEST(InterruptedTest, AKilledWriterLeavesOneWholeTestItWasGiven) {
+    for (const RecoverySeal& seal : {kSeal, encryptedSeal(newLocationKey())})
+        killWriterOver(seal);
 }
 
 TEST(InterruptedTest, AFinishedTestAlreadyOnFileIsRecognised) {

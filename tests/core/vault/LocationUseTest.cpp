@@ -319,6 +319,8 @@ struct PlainWorld : World {
 
 TEST(EncryptingALocation, TheOpenPlainLocationBecomesEncryptedAndThePlainFileIsErased) {
     PlainWorld w;
+    // The id its on-screen tests were sealed for: the encrypted location has one in its header.
+    w.data.write(kLocationIdName, "QVOJ data location\n" + std::string(32, 'a') + "\n");
     LocationKey::NewLocation made = LocationKey::create(kTestPassphrase, test::kQuickKeyDerivation);
 
     ConvertOpenLocation(w.state, std::move(made.key));
