@@ -31,6 +31,14 @@ inline void type(const QString& text) {
     }
 }
 
+// Each value typed, then Enter, as a user fills field after field.
+inline void typeAndEnter(const QStringList& values) {
+    for (const QString& v : values) {
+        type(v);
+        press(Qt::Key_Return);
+    }
+}
+
 // The focused text field emptied (its whole text selected and deleted), then `text` typed. On
 // any other control `text` is just typed.
 inline void retype(const QString& text) {

@@ -3,6 +3,7 @@
 #include "app/scoring/PrintReport.h"
 #include "app/shell/ProgramServices.h"
 #include "app/shell/ReportFailure.h"
+#include "app/shell/SaveFileDialog.h"
 #include "app/shell/TextBridge.h"
 #include "core/scoring/PrintRun.h"
 #include "core/scoring/ScoreAndReport.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -33,12 +33,9 @@ bool scrollsTheReport(int key) {
 }
 
 QString askWithFileDialog(QWidget* parent, const QString& suggested) {
-    QFileDialog dialog(parent, QStringLiteral("Save as PDF"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("PDF documents (*.pdf)"));
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(suggested);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return AskSaveFileName(parent, QStringLiteral("Save as PDF"),
+                           QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("pdf"),
+                           suggested);
 }
 
 // What the box shows: the report less its last character (the final line feed), as the

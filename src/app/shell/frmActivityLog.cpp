@@ -5,6 +5,7 @@
 #include "app/shell/ProgramServices.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/ReportFailure.h"
+#include "app/shell/SaveFileDialog.h"
 #include "core/audit/LogViewer.h"
 #include "core/base/SafeWrite.h"
 #include "core/shell/ProgramState.h"
@@ -12,7 +13,6 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,12 +42,9 @@ QString shown(const std::string& utf8) {
 }
 
 QString askWithFileDialog(QWidget* parent, const QString& suggested) {
-    QFileDialog dialog(parent, QStringLiteral("Save as CSV"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Spreadsheet files (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(suggested);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return AskSaveFileName(parent, QStringLiteral("Save as CSV"),
+                           QStringLiteral("Spreadsheet files (*.csv)"), QStringLiteral("csv"),
+                           suggested);
 }
 
 } // namespace

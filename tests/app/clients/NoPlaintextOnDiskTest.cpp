@@ -32,13 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void typeAndEnter(const QStringList& values) {
-    for (const QString& v : values) {
-        type(v);
-        press(Qt::Key_Return);
-    }
-}
-
 // On the supervisor screen: the tab and print option chosen, "Execute Selection", then the
 // Secret Code.
 void supervisor(ModalDriver& driver, int tab, int option = 0) {
@@ -114,18 +107,11 @@ private slots:
             press(Qt::Key_Tab); // "Enter Test Data from Answer Sheet"
             QTimer::singleShot(0, [] { press(Qt::Key_Return); });
         });
-        step(driver, "frmClientInfo", [](QWidget*) {
-            typeAndEnter({"Qwyzzle Ombrathe Quex", "15", "2", "3", "4"});
-            type(QStringLiteral("987-65-4320"));
-            press(Qt::Key_Tab);
-            type(QStringLiteral("11232008"));
-            for (int i = 0; i < 6; ++i)
-                press(Qt::Key_Return);
-        });
-        step(driver, "frmCourtHistory", [](QWidget*) {
-            typeAndEnter({"13", "1", "0", "02", "0", "0", "5", "0", "3", "04"});
-            press(Qt::Key_Return);
-        });
+        typeNewClient(driver, {.name = QStringLiteral("Qwyzzle Ombrathe Quex"),
+                               .id = QStringLiteral("987-65-4320"),
+                               .dateOfBirth = QStringLiteral("11232008"),
+                               .info = {"15", "2", "3", "4"},
+                               .court = {"13", "1", "0", "02", "0", "0", "5", "0", "3", "04"}});
         step(driver, "frmNewEntry", [&](QWidget*) {
             type(QString::fromStdString(answers));
             press(Qt::Key_Tab);

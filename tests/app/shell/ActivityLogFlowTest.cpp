@@ -26,29 +26,6 @@ namespace {
 const QString kOnScreenName = QStringLiteral("Quentin Xavier Brook");
 const QString kPaperName = QStringLiteral("Yolanda Pratt");
 
-void typeAndEnter(const QStringList& values) {
-    for (const QString& v : values) {
-        type(v);
-        press(Qt::Key_Return);
-    }
-}
-
-// The client information and court history of a new client, typed.
-void enterClient(ModalDriver& driver, const QString& name, const QString& id) {
-    step(driver, "frmClientInfo", [name, id](QWidget*) {
-        typeAndEnter({name, "16", "1", "4", "5"});
-        type(id);
-        press(Qt::Key_Tab);
-        type(QStringLiteral("09151982"));
-        for (int i = 0; i < 6; ++i) // back through the fields to "Information OK", chosen
-            press(Qt::Key_Return);
-    });
-    step(driver, "frmCourtHistory", [](QWidget*) {
-        typeAndEnter({"8", "1", "0", "2", "0", "0", "5", "0", "3", "4"});
-        press(Qt::Key_Return); // "Information OK"
-    });
-}
-
 // On the supervisor screen: the tab (and print option) chosen, then "Execute Selection" once
 // this step has returned.
 ModalDriver::Step execute(int tab) {
@@ -79,10 +56,9 @@ struct Office : Program {
         services_.emplace(services());
         pdf_ = pdf;
         screens.registerScreen(ScreenId::ViewReport, [this](QWidget* parent, ClientSession*) {
-            return frmViewReport(*services_, {}, parent,
-                                 [this](QWidget*, const QString&) {
-                                     return QString::fromStdString(pdf_);
-                                 })
+            return frmViewReport(
+                       *services_, {}, parent,
+                       [this](QWidget*, const QString&) { return QString::fromStdString(pdf_); })
                 .run();
         });
     }
@@ -141,7 +117,9 @@ void workADay(Office& p, const std::string& pdf) {
     ModalDriver driver;
     step(driver, "frmSelectEntryMethod",
          [](QWidget*) { QTimer::singleShot(0, [] { press(Qt::Key_Return); }); });
-    enterClient(driver, kOnScreenName, QStringLiteral("111-22-3333"));
+    typeNewClient(driver, {.name = kOnScreenName,
+                           .id = QStringLiteral("111-22-3333"),
+                           .court = {"8", "1", "0", "2", "0", "0", "5", "0", "3", "4"}});
     step(driver, "frmSelectLanguage", [](QWidget*) { press(Qt::Key_Return); }); // English
     step(driver, "frmPresentQA", [](QWidget*) {
         QTRY_COMPARE(focusedName(), QStringLiteral("txtInstructions"));
@@ -158,7 +136,9 @@ void workADay(Office& p, const std::string& pdf) {
         press(Qt::Key_Tab); // "Enter Test Data from Answer Sheet"
         QTimer::singleShot(0, [] { press(Qt::Key_Return); });
     });
-    enterClient(driver, kPaperName, QStringLiteral("444-55-6666"));
+    typeNewClient(driver, {.name = kPaperName,
+                           .id = QStringLiteral("444-55-6666"),
+                           .court = {"8", "1", "0", "2", "0", "0", "5", "0", "3", "4"}});
     step(driver, "frmNewEntry", [&](QWidget*) {
         type(QString::fromStdString(slipped));
         press(Qt::Key_Tab);

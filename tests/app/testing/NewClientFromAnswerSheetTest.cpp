@@ -23,13 +23,6 @@ namespace {
 
 const std::string kCase = QVOJ_FIXTURE_DIR "/report-case";
 
-void typeAndEnter(const QStringList& values) {
-    for (const QString& v : values) {
-        type(v);
-        press(Qt::Key_Return);
-    }
-}
-
 // What qvoj-report writes for client 1 of the client file in `dataDir`, with the worked
 // example's tables and texts.
 QByteArray reportOf(const std::string& dataDir) {
@@ -61,18 +54,7 @@ private slots:
             // Chosen once this step has returned, so the next screens can be answered.
             QTimer::singleShot(0, [] { press(Qt::Key_Return); });
         });
-        step(driver, "frmClientInfo", [](QWidget*) {
-            typeAndEnter({"Xfjmvfk Rfupl Vfoquekb Tt", "16", "1", "4", "5"});
-            type(QStringLiteral("212-56-9378"));
-            press(Qt::Key_Tab);
-            type(QStringLiteral("09151982"));
-            for (int i = 0; i < 6; ++i) // back through the fields to "Information OK", chosen
-                press(Qt::Key_Return);
-        });
-        step(driver, "frmCourtHistory", [](QWidget*) {
-            typeAndEnter({"8", "1", "0", "02", "0", "0", "5", "0", "3", "04"});
-            press(Qt::Key_Return); // "Information OK"
-        });
+        typeNewClient(driver, {.name = "Xfjmvfk Rfupl Vfoquekb Tt", .id = "212-56-9378"});
         const std::string answers(example.view(Field::Answers));
         step(driver, "frmNewEntry", [&](QWidget*) {
             type(QString::fromStdString(answers)); // 97 + 33 + 10 + 9 digits
