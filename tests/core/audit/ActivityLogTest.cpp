@@ -5,6 +5,7 @@
 
 #include "core/audit/LogView.h"
 #include "support/FakeFileSystem.h"
+#include "support/LogFixture.h"
 #include "support/ReadOnlyMount.h"
 #include "support/TempDir.h"
 
@@ -24,20 +25,14 @@ using test::TempDir;
 using Op = FakeFileSystem::Op;
 namespace fs = std::filesystem;
 
-constexpr const char* kTime = "2026-12-12T14:03:07+01:00";
+constexpr const char* kTime = test::kLogTime;
 
 ActivityLogOptions fixedOptions() {
-    ActivityLogOptions o;
-    o.now = [] { return std::string(kTime); };
-    o.user = "tester";
-    o.version = "4.1";
-    return o;
+    return test::fixedLogOptions();
 }
 
 ClientRef someClient(int slot) {
-    ClientRecord r;
-    r.set(Field::ID, "ID-" + std::to_string(slot));
-    return ClientRef(slot, r);
+    return test::clientWithId(slot, "ID-" + std::to_string(slot));
 }
 
 struct World {
@@ -89,11 +84,11 @@ TEST(ActivityLog, AppendsChainedSyncedLinesToANewOwnerOnlyFile) {
     for (const auto& call : w.files.log())
         if (call.op != Op::Status && call.op != Op::Info)
             steps.push_back(call.op);
-    EXPECT_EQ(steps, (std::vector<Op>{Op::ListFolder, Op::OpenForAppend, Op::ReadRegular,
-                                      Op::Write, Op::SyncData, Op::SyncFolder, Op::Close,
+    EXPECT_EQ(steps, (std::vector<Op>{Op::ListFolder, Op::OpenForAppend, Op::ReadRegular, Op::Write,
+                                      Op::SyncData, Op::SyncFolder, Op::Close, Op::ListFolder,
+                                      Op::OpenForAppend, Op::Write, Op::SyncData, Op::Close,
                                       Op::ListFolder, Op::OpenForAppend, Op::Write, Op::SyncData,
-                                      Op::Close, Op::ListFolder, Op::OpenForAppend, Op::Write,
-                                      Op::SyncData, Op::Close}));
+                                      Op::Close}));
 }
 
 TEST(ActivityLog, WithoutADataLocationEventsAreDroppedQuietly) {

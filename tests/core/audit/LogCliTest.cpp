@@ -3,6 +3,7 @@
 // error with exit status 1; a log set aside, or none at all, is a failure too.
 #include "core/audit/ActivityLog.h"
 #include "core/audit/LogView.h"
+#include "support/LogFixture.h"
 #include "support/ReportTool.h"
 #include "support/TempDir.h"
 
@@ -17,21 +18,13 @@ using test::runReportTool;
 using test::TempDir;
 using test::ToolRun;
 
-ClientRef client(int slot, const std::string& id) {
-    ClientRecord r;
-    r.set(Field::ID, id);
-    return ClientRef(slot, r);
-}
+constexpr auto client = test::clientWithId;
 
 // A data location whose log holds seven lines, written as the program writes them.
 struct Location {
     TempDir data;
     Location() {
-        ActivityLogOptions o;
-        o.now = [] { return std::string("2026-12-12T14:03:07+01:00"); };
-        o.user = "tester";
-        o.version = "4.1";
-        ActivityLog log(systemFileSystem(), o);
+        ActivityLog log(systemFileSystem(), test::fixedLogOptions());
         log.useDataLocation(data.path());
         ClientRecord before, after;
         before.set(Field::Age, "15");

@@ -3,6 +3,7 @@
 #include "core/audit/LogView.h"
 
 #include "core/audit/ActivityLog.h"
+#include "support/LogFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,7 @@ namespace {
 
 using test::TempDir;
 
-ClientRef someClient(int slot, const std::string& id) {
-    ClientRecord r;
-    r.set(Field::ID, id);
-    return ClientRef(slot, r);
-}
+constexpr auto someClient = test::clientWithId;
 
 std::vector<std::string> describe(const std::vector<LogRow>& rows) {
     std::vector<std::string> out;
@@ -32,11 +29,7 @@ struct TwoLogs {
     TempDir data;
     std::vector<LogFile> files;
     TwoLogs() {
-        ActivityLogOptions o;
-        o.now = [] { return std::string("2026-12-12T14:03:07+01:00"); };
-        o.user = "sup, \"A\"";
-        o.version = "4.1";
-        ActivityLog log(systemFileSystem(), o);
+        ActivityLog log(systemFileSystem(), test::fixedLogOptions("sup, \"A\""));
         log.useDataLocation(data.path());
         log.record(ReportViewed{someClient(1, "1")});
         log.record(ReportPrinted{someClient(2, "2,B"), "lp", 4, PrintMode::Raw});

@@ -3,6 +3,7 @@
 #include "core/audit/LogViewer.h"
 
 #include "core/audit/ActivityLog.h"
+#include "support/LogFixture.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -16,24 +17,12 @@ namespace {
 
 using test::TempDir;
 
-ClientRef client(int slot, const std::string& id) {
-    ClientRecord r;
-    r.set(Field::ID, id);
-    return ClientRef(slot, r);
-}
-
-ActivityLogOptions fixed() {
-    ActivityLogOptions o;
-    o.now = [] { return std::string("2026-12-12T14:03:07+01:00"); };
-    o.user = "tester";
-    o.version = "4.1";
-    return o;
-}
+constexpr auto client = test::clientWithId;
 
 // A location whose log names clients 1, 2 and 12; client 2's ID was changed.
 struct Location {
     TempDir data;
-    ActivityLog log{systemFileSystem(), fixed()};
+    ActivityLog log{systemFileSystem(), test::fixedLogOptions()};
     Location() {
         log.useDataLocation(data.path());
         log.record(ReportViewed{client(1, "A-1")});
