@@ -31,6 +31,18 @@ inline ClientRecord sampleClient(const std::string& name) {
     return r;
 }
 
+// What the client information and court history screens leave in the new client's slot
+// (CurrentClient, started by StartNewClient): every field filled as they accept it.
+inline void enterNewClient(ProgramState& state, const std::string& name) {
+    ClientRecord& r = state.current();
+    const ClientRecord entered = sampleClient(name);
+    for (Field f : {Field::Name, Field::Age, Field::Gender, Field::Race, Field::Education,
+                    Field::ID, Field::DOB})
+        r.set(f, entered.view(f));
+    for (Field f : kCourtFields)
+        r.set(f, entered.view(f));
+}
+
 // A client file holding `records`, in order.
 inline std::string fileHolding(const std::vector<ClientRecord>& records) {
     std::string bytes;

@@ -66,17 +66,6 @@ inline void preparePresentationFolder(const std::string& programDir) {
     }
 }
 
-// What the client information and court history screens leave in the new client's slot
-// (CurrentClient, started by StartNewClient): every field filled as they accept it.
-inline void enterNewClient(ProgramState& state, const std::string& name) {
-    ClientRecord& r = state.current();
-    const ClientRecord entered = sampleClient(name);
-    for (Field f : {Field::Name, Field::Age, Field::Gender, Field::Race, Field::Education,
-                    Field::ID, Field::DOB})
-        r.set(f, entered.view(f));
-    for (Field f : kCourtFields)
-        r.set(f, entered.view(f));
-}
 
 // A key pressed where the focus is, as the client presses it.
 inline void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -44,14 +44,8 @@ std::vector<ClientRecord> clients(int n) {
 // client.
 void enter(ClientSession& s, const std::string& name) {
     ASSERT_EQ(StartNewClient(s.state(), "03/04/2026"), s.slot());
-    ClientRecord& r = s.state().ClientRecords[std::size_t(s.slot())];
-    const ClientRecord entered = sampleClient(name);
-    for (Field f : {Field::Name, Field::Age, Field::Gender, Field::Race, Field::Education,
-                    Field::ID, Field::DOB})
-        r.set(f, entered.view(f));
-    for (Field f : kCourtFields)
-        r.set(f, entered.view(f));
-    r.set(Field::Probation, "4");
+    test::enterNewClient(s.state(), name);
+    s.state().current().set(Field::Probation, "4");
 }
 
 // What opening the data disk again does: the clients of the disk read in, client 1 current.
