@@ -74,6 +74,18 @@ namespace {
     throw failedFileOperation(what, path, err);
 }
 
+// Opens `path` without following a link (a link there, or another name the open refuses as not
+// a file, is NotRegularFileError); otherwise a failure is a FileError naming the file.
+OpenFile openNoLink(const std::string& path, int flags, mode_t mode = 0) {
+    OpenFile f(::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode), path);
+    if (!f.isOpen()) {
+        if (errno == ELOOP || errno == EISDIR || errno == ENXIO)
+            throw NotRegularFileError(path);
+        fail("Cannot open", path, errno);
+    }
+    return f;
+}
+
 FileInfo infoOf(const struct stat& st) {
     FileInfo i;
     if (S_ISREG(st.st_mode))
@@ -179,13 +191,7 @@ public:
     FileContents readRegular(const std::string& path) const override {
         // Non-blocking, so a pipe planted under the name cannot hold the open; the type is
         // then checked on what was opened, not on the name, which could change in between.
-        OpenFile f(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
-                   path);
-        if (!f.isOpen()) {
-            if (errno == ELOOP)
-                throw NotRegularFileError(path);
-            fail("Cannot open", path, errno);
-        }
+        OpenFile f = openNoLink(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
         FileContents c;
         c.info = info(f);
         if (c.info.type != FileInfo::Type::Regular)
@@ -257,13 +263,7 @@ public:
     }
 
     OpenFile openInPlace(const std::string& path) override {
-        OpenFile f(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
-                   path);
-        if (!f.isOpen()) {
-            if (errno == ELOOP)
-                throw NotRegularFileError(path);
-            fail("Cannot open", path, errno);
-        }
+        OpenFile f = openNoLink(path, O_RDWR | O_NONBLOCK | O_NOCTTY);
         if (info(f).type != FileInfo::Type::Regular)
             throw NotRegularFileError(path);
         return f;
@@ -423,16 +423,7 @@ public:
     OpenFile openForAppend(const std::string& path) override {
         // Non-blocking, so a pipe planted under the name fails at once instead of waiting
         // for a reader (it has no effect on a plain file's writes).
-        OpenFile f(
-            ::open(path.c_str(),
-                   O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                   0600),
-            path);
-        if (!f.isOpen()) {
-            if (errno == ELOOP || errno == EISDIR || errno == ENXIO)
-                throw NotRegularFileError(path);
-            fail("Cannot open", path, errno);
-        }
+        OpenFile f = openNoLink(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0600);
         if (info(f).type != FileInfo::Type::Regular)
             throw NotRegularFileError(path);
         using namespace std::chrono_literals;
