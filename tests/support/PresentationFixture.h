@@ -12,6 +12,7 @@
 #include "support/ClientsOnFile.h"
 #include "support/FakeFileSystem.h"
 #include "support/ModalDriver.h"
+#include "support/ScreenSteps.h"
 #include "support/ScriptedDevices.h"
 #include "support/ScriptedPrompts.h"
 #include "support/ShippedBank.h"
@@ -65,7 +66,6 @@ inline void preparePresentationFolder(const std::string& programDir) {
         }
     }
 }
-
 
 // A key pressed where the focus is, as the client presses it.
 inline void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -176,12 +176,5 @@ struct PresentationSession {
         return scripted.played.isEmpty() ? QString() : QFileInfo(scripted.played.last()).fileName();
     }
 };
-
-// The Secret Code typed into its prompt, and Enter.
-inline void typeSecretCode(QWidget* box, const QString& code = QStringLiteral("K")) {
-    auto* field = box->findChild<QLineEdit*>(QStringLiteral("txtInput"));
-    QTest::keyClicks(field, code);
-    QTest::keyClick(field, Qt::Key_Return);
-}
 
 } // namespace qvoj::test

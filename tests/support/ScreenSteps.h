@@ -6,6 +6,7 @@
 #include "support/ModalDriver.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QStringList>
 #include <functional>
 
@@ -19,6 +20,13 @@ inline void step(ModalDriver& driver, const char* screen, std::function<void(QWi
         if (QTest::currentTestFailed() && w->isVisible())
             static_cast<QDialog*>(w)->done(QDialog::Rejected);
     });
+}
+
+// The Secret Code typed into its prompt, and Enter.
+inline void typeSecretCode(QWidget* box, const QString& code = QStringLiteral("K")) {
+    auto* field = box->findChild<QLineEdit*>(QStringLiteral("txtInput"));
+    QTest::keyClicks(field, code);
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 // What is typed for a new client on the client information and court history screens.

@@ -9,6 +9,7 @@
 #include "support/Keyboard.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
+#include "support/ScreenSteps.h"
 #include "support/ScreenTestMain.h"
 
 #include <QComboBox>
@@ -82,13 +83,10 @@ void whenLoaded(QWidget* viewer, std::function<void()> then) {
 // The Secret Code box that comes next: `entry` typed and Enter, or Esc when empty.
 void secretCode(ModalDriver& driver, const QString& entry) {
     driver.then([entry](QWidget* box) {
-        auto* field = box->findChild<QLineEdit*>(QStringLiteral("txtInput"));
-        if (entry.isEmpty()) {
-            QTest::keyClick(field, Qt::Key_Escape);
-            return;
-        }
-        QTest::keyClicks(field, entry);
-        QTest::keyClick(field, Qt::Key_Return);
+        if (entry.isEmpty())
+            QTest::keyClick(box->findChild<QLineEdit*>(QStringLiteral("txtInput")), Qt::Key_Escape);
+        else
+            typeSecretCode(box, entry);
     });
 }
 
