@@ -113,17 +113,18 @@ std::optional<std::string> DataLocationPrompts::askNewPassphrase(const std::stri
                              .arg(toQString(folder)),
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
         return std::nullopt;
-    return AskNewPassphrase(prompts_, parent_);
+    return AskNewPassphrase(prompts_, kProgramTitle, parent_);
 }
 
 void DataLocationPrompts::runSlowWork(const std::function<void()>& work) {
     RunOffScreenThread(work);
 }
 
-std::optional<std::string> AskNewPassphrase(Prompts& prompts, QWidget* parent) {
+std::optional<std::string> AskNewPassphrase(Prompts& prompts, const QString& caption,
+                                            QWidget* parent) {
     for (;;) {
         PassphraseEntry first = AskPassphrase(
-            prompts, kProgramTitle,
+            prompts, caption,
             QStringLiteral("Type the new passphrase of the data disk, at least %1 characters. A "
                            "few unrelated words are easy to remember and hard to guess.")
                 .arg(kMinimumPassphraseLength),
@@ -131,7 +132,7 @@ std::optional<std::string> AskNewPassphrase(Prompts& prompts, QWidget* parent) {
         if (first.choice != PassphraseEntry::Choice::Ok)
             return std::nullopt;
         PassphraseEntry second = AskPassphrase(
-            prompts, kProgramTitle, QStringLiteral("Type the new passphrase again, to confirm it."),
+            prompts, caption, QStringLiteral("Type the new passphrase again, to confirm it."),
             false, parent);
         if (second.choice != PassphraseEntry::Choice::Ok) {
             wipe(first.text);
@@ -142,8 +143,7 @@ std::optional<std::string> AskNewPassphrase(Prompts& prompts, QWidget* parent) {
         if (!refusal)
             return std::move(first.text);
         wipe(first.text);
-        prompts.message(Prompts::Icon::Warning, kProgramTitle, toQString(*refusal),
-                        QMessageBox::Ok);
+        prompts.message(Prompts::Icon::Warning, caption, toQString(*refusal), QMessageBox::Ok);
     }
 }
 

@@ -61,7 +61,9 @@ private:
 };
 
 // A new passphrase for a data disk, typed twice in the passphrase prompt until both agree and it
-// is long enough (NewPassphraseRefusal, said in a box), or nothing when a prompt was left.
-std::optional<std::string> AskNewPassphrase(Prompts& prompts, QWidget* parent = nullptr);
+// is long enough (NewPassphraseRefusal, said in a box), or nothing when a prompt was left. The
+// prompts and the box carry `caption`, the title of the work that asks.
+std::optional<std::string> AskNewPassphrase(Prompts& prompts, const QString& caption,
+                                            QWidget* parent = nullptr);
 
 } // namespace qvoj

@@ -176,7 +176,7 @@ bool EncryptDataLocationDialogue(Prompts& prompts, SettingsFile& settings, Progr
                 QStringLiteral("\n\nEncrypt the data location %1?").arg(shownPath(target->folder)),
             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
         return false;
-    std::optional<std::string> passphrase = AskNewPassphrase(prompts, parent);
+    std::optional<std::string> passphrase = AskNewPassphrase(prompts, kEncryptTitle, parent);
     if (!passphrase)
         return false;
 
@@ -239,7 +239,7 @@ bool ChangeDataPassphraseDialogue(Prompts& prompts, SettingsFile& settings, Prog
                        .arg(shownPath(state.DataPath));
         }
     }
-    std::optional<std::string> passphrase = AskNewPassphrase(prompts, parent);
+    std::optional<std::string> passphrase = AskNewPassphrase(prompts, kPassphraseTitle, parent);
     if (!passphrase)
         return false;
     try {

@@ -45,6 +45,7 @@ std::set<std::string> namesIn(const std::string& folder) {
 // What the prompts of one flow saw.
 struct Seen {
     QStringList screens; // each modal window's object name
+    QStringList titles;  // and its title
     QStringList helps;   // its entry field's help text
     bool masked = true;  // every passphrase field showed asterisks
     QStringList problems;
@@ -61,6 +62,7 @@ void enter(ModalDriver& driver, Seen& seen, std::function<QString()> entry) {
         else
             field = box->findChild<QLineEdit*>(QStringLiteral("txtInput"));
         seen.screens << box->objectName();
+        seen.titles << box->windowTitle();
         seen.helps << field->accessibleDescription();
         seen.problems << accessibilityProblems(box);
         const QString text = entry();
@@ -149,6 +151,8 @@ private slots:
         QCOMPARE(seen.screens,
                  (QStringList{"frmMyInputBox", "frmPassphrase", "frmPassphrase", "frmPassphrase",
                               "frmPassphrase", "frmMyInputBox", "frmMyInputBox"}));
+        // After the Secret Code, every prompt of the set-up carries its title.
+        QCOMPARE(seen.titles.mid(1), QStringList(6, QStringLiteral("Encrypt Data Location")));
         const QStringList texts = p.prompts.texts();
         QCOMPARE(texts.size(), 7);
         QVERIFY(texts[0].startsWith(QStringLiteral("Encrypt the clients of the open data disk")));
